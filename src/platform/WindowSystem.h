@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Windows shown modally, with their controls.
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+};
+
+}  // namespace platform
