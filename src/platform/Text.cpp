@@ -167,6 +167,15 @@ std::string Join(const std::vector<std::string>& items, const std::string& separ
     return out;
 }
 
+int IndexOf(const std::vector<std::string>& items, const std::string& text) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (TextEquals(items[i], text)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 double Abs(double value) { return std::fabs(value); }
 
 std::string Format(double value, const std::string& pattern) {

@@ -29,6 +29,9 @@ std::string NthField(const std::string& text, const std::string& separator, int 
 
 std::string Join(const std::vector<std::string>& items, const std::string& separator);
 
+// 0-based index of the first item equal to text ignoring case; -1 when there is none.
+int IndexOf(const std::vector<std::string>& items, const std::string& text);
+
 double Abs(double value);
 
 // The number written as a pattern of the form "-###,##0" or "-###,##0.0": digits grouped by

@@ -56,3 +56,9 @@ TEST(Format, WritesBothPatterns) {
     EXPECT_EQ(platform::Format(0.04, oneDecimal), "0.0");
     EXPECT_EQ(platform::Format(52.4288, oneDecimal), "52.4");
 }
+
+TEST(IndexOf, FindsTheFirstEqualItemIgnoringCase) {
+    EXPECT_EQ(platform::IndexOf({"a.app", "Mail.APP", "mail.app"}, "mail.app"), 1);
+    EXPECT_EQ(platform::IndexOf({}, "x"), -1);
+    EXPECT_EQ(platform::IndexOf({"x"}, "y"), -1);
+}
