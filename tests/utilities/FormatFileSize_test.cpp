@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Case {
@@ -44,6 +46,10 @@ const Case kCases[] = {
     {2.6, 0, "3 bytes", nullptr},
     {0.6, 0, "1 bytes", nullptr},
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.bytes << " bytes, kind " << c.sizeKind;
+}
 
 class FormatFileSizeTable : public ::testing::TestWithParam<Case> {};
 
