@@ -6,6 +6,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Runtime.h"
 #include "platform/StartupTrace.h"
+#include "preferences/CorePreferences.h"
 
 namespace Startup {
 
@@ -25,6 +26,7 @@ void ModuleInitialize() {
 void ModuleFinalize() {
     platform::TraceStep("ModuleFinalize");
     platform::ReleaseFrameworkModuleState();
+    CorePreferences::ReleaseDefaults();
 }
 
 void Main() {
