@@ -1,0 +1,13 @@
+#include "app/App.h"
+#include "platform/ApplicationRegistry.h"
+#include "platform/SystemLog.h"
+
+platform::FolderItemPtr App::GetSarventide() {
+    platform::FolderItemPtr bundle = platform::LaunchServicesFindApplicationForInfo(
+        "", "com.velmorsa.Sarventide4", "Sarventide");
+    if (bundle == nullptr) {
+        System::DebugLog("Failed to launch Sarventide as it could not be found!");
+        return nullptr;
+    }
+    return bundle;
+}

@@ -1,0 +1,5 @@
+#include "app/App.h"
+
+bool App::Handle_WatchTrash() {
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/FolderItem.h"
+#include "platform/Service.h"
+
+namespace platform {
+
+// Where installed applications are found: a bundle folder by creator code, bundle identifier and
+// name. An empty creator code or name asks for none.
+class ApplicationRegistry {
+  public:
+    virtual ~ApplicationRegistry() = default;
+    virtual FolderItemPtr FindApplication(const std::string& creator,
+                                          const std::string& bundleIdentifier,
+                                          const std::string& name) = 0;
+};
+
+template <>
+ApplicationRegistry& Service<ApplicationRegistry>::Real();
+
+// A registry over these folders, each searched with one level of sub-folders; the real one
+// searches $HOME/Applications and /Applications.
+std::unique_ptr<ApplicationRegistry> NewFolderApplicationRegistry(std::vector<std::string> folders);
+
+// LaunchServicesFindApplicationForInfoMBS: the bundle, or Nil.
+FolderItemPtr LaunchServicesFindApplicationForInfo(const std::string& creator,
+                                                   const std::string& bundleIdentifier,
+                                                   const std::string& name);
+
+}  // namespace platform
