@@ -1,0 +1,114 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/App.h"
+#include "support/FakeApplicationRegistry.h"
+#include "support/FakeProcessInfo.h"
+#include "support/FakeScriptInterpreter.h"
+#include "support/RecordingLog.h"
+#include "support/RecordingTrace.h"
+#include "support/RegisteredApp.h"
+#include "support/TemporaryHome.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+const char kExecutable[] = "/opt/Sarventide4Helper.app/Contents/MacOS/Sarventide4Helper";
+const char kScheduledScan[] =
+    "tell application \"/apps/Sarventide.app\"\nactivate\nRunScheduledScan\nend tell";
+const char kNotFound[] = "Failed to launch Sarventide as it could not be found!";
+
+class EventOpenTest : public ::testing::Test {
+  protected:
+    // Runs the Open handler with the executable path and these arguments.
+    void Open(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), kExecutable);
+        processInfo.arguments = arguments;
+        app.Get().Event_Open();
+    }
+    long Quits() const { return std::count(trace.steps.begin(), trace.steps.end(), "Quit"); }
+
+    TemporaryHome home;
+    RegisteredApp app;
+    RecordingLog log;
+    RecordingTrace trace;
+    FakeApplicationRegistry registry{"/apps/Sarventide.app"};
+    FakeScriptInterpreter interpreter;
+    FakeProcessInfo processInfo{{}};
+};
+
+}  // namespace
+
+TEST_F(EventOpenTest, WithoutTheMainApplicationNoArgumentIsLookedAt) {
+    registry.bundlePath = "";
+    Open({"-Scheduler"});
+    EXPECT_THAT(log.lines, ElementsAre(kNotFound,
+                                       "Failed to find Sarventide.app. Operation halted.\n"
+                                       "Fresh reinstall recommended."));
+    EXPECT_EQ(processInfo.countAsked, 0);
+    EXPECT_THAT(interpreter.scripts, IsEmpty());
+    EXPECT_EQ(Quits(), 1);
+    EXPECT_EQ(app.ExitStatus(), 0);
+}
+
+TEST_F(EventOpenTest, OnlyTheExecutablePathIsLoggedAsUnhandled) {
+    Open({});
+    EXPECT_THAT(log.lines, ElementsAre(std::string("Unhandled or missing required arguments: \n") +
+                                       kExecutable));
+    EXPECT_EQ(Quits(), 1);
+    EXPECT_EQ(app.ExitStatus(), 0);
+}
+
+TEST_F(EventOpenTest, NoArgumentsAtAllLogTheTextAndALineEnd) {
+    app.Get().Event_Open();
+    EXPECT_THAT(log.lines, ElementsAre("Unhandled or missing required arguments: \n"));
+    EXPECT_EQ(Quits(), 1);
+}
+
+TEST_F(EventOpenTest, EveryUnmatchedArgumentIsLoggedInOrder) {
+    Open({"--Scheduler", "-Scheduler2", "Scheduler", "-Scheduler "});
+    EXPECT_THAT(log.lines, ElementsAre("Unhandled or missing required arguments: \n" +
+                                       std::string(kExecutable) +
+                                       "\n--Scheduler\n-Scheduler2\nScheduler\n-Scheduler "));
+    EXPECT_THAT(interpreter.scripts, IsEmpty());
+}
+
+TEST_F(EventOpenTest, SwitchesMatchIgnoringCaseAndRunOnceForEachTime) {
+    struct Case {
+        std::vector<std::string> arguments;
+        size_t sends;
+    };
+    const Case cases[] = {
+        {{"-Scheduler"}, 1},
+        {{"-sCHEDULER"}, 1},
+        {{"-Scheduler", "-SCHEDULER"}, 2},
+        {{"not a switch", "-Scheduler"}, 1},
+        {{"-Scheduler", "-TrashChanged", "-Scheduler"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        interpreter.scripts.clear();
+        trace.steps.clear();
+        Open(c.arguments);
+        EXPECT_EQ(interpreter.scripts, std::vector<std::string>(c.sends, kScheduledScan));
+        EXPECT_THAT(log.lines, IsEmpty());
+        EXPECT_EQ(Quits(), 1);
+    }
+    EXPECT_EQ(registry.lookups.size(), 1 + 1 + 2 + 1 + 2 + 5u) << "one check a run, one a send";
+}
+
+TEST_F(EventOpenTest, ATrashCheckThatRanGoesOnWithoutAnyLine) {
+    Open({"-TrashChanged", "-trashchanged"});
+    EXPECT_THAT(log.lines, IsEmpty());
+    EXPECT_EQ(Quits(), 1);
+    EXPECT_EQ(app.ExitStatus(), 0);
+}
+
+TEST_F(EventOpenTest, TheArgumentCountIsAskedOnce) {
+    Open({"-Scheduler", "x", "y"});
+    EXPECT_EQ(processInfo.countAsked, 1);
+}
