@@ -3,6 +3,9 @@
 #include <exception>
 
 #include "app/App.h"
+#include "app/windows/AppIconCanvas.h"
+#include "app/windows/wndAlertTrashSize.h"
+#include "app/windows/wndAlertTrashUninstall.h"
 #include "platform/Exceptions.h"
 #include "platform/Runtime.h"
 #include "platform/StartupTrace.h"
@@ -21,6 +24,9 @@ int ProgramMain() {
 void ModuleInitialize() {
     platform::TraceStep("ModuleInitialize");
     platform::RegisterClass(App::ClassRecord());
+    platform::RegisterClass(wndAlertTrashUninstall::ClassRecord());
+    platform::RegisterClass(wndAlertTrashSize::ClassRecord());
+    platform::RegisterClass(AppIconCanvas::ClassRecord());
 }
 
 void ModuleFinalize() {
@@ -61,6 +67,8 @@ void NewAppInstance() {
 
 void ApplicationAddMenuHandlers() {}
 
-void LateStartup() { platform::TraceStep("LateStartup"); }
+void LateStartup() {
+    platform::TraceStep("LateStartup");
+}
 
 }  // namespace Startup

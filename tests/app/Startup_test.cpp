@@ -31,14 +31,15 @@ TEST(Startup, RunsEveryStepInOrderAndExitsWithZero) {
     RecordingLog log;
     RecordingTrace trace;
     EXPECT_EQ(Startup::ProgramMain(), 0);
-    EXPECT_THAT(trace.steps,
-                ElementsAre("RuntimeInit", "ModuleInitialize", "RegisterClass App",
-                            "RuntimeSetExceptionHelper", "EarlyStartup",
-                            "RuntimeInitExternalClasses", "InitPluginEntrypoints",
-                            "NewAppInstance", "RuntimeRegisterAppObject",
-                            "RunFrameworkInitialization", "LateStartup", "RuntimeRun", "Quit",
-                            "RuntimeRun quit", "ModuleFinalize", "ReleaseFrameworkModuleState",
-                            "RuntimeExit"));
+    EXPECT_THAT(
+        trace.steps,
+        ElementsAre("RuntimeInit", "ModuleInitialize", "RegisterClass App",
+                    "RegisterClass wndAlertTrashUninstall", "RegisterClass wndAlertTrashSize",
+                    "RegisterClass AppIconCanvas", "RuntimeSetExceptionHelper", "EarlyStartup",
+                    "RuntimeInitExternalClasses", "InitPluginEntrypoints", "NewAppInstance",
+                    "RuntimeRegisterAppObject", "RunFrameworkInitialization", "LateStartup",
+                    "RuntimeRun", "Quit", "RuntimeRun quit", "ModuleFinalize",
+                    "ReleaseFrameworkModuleState", "RuntimeExit"));
 }
 
 TEST(Startup, AppAnswersTheObjectThatWasConstructedOnce) {
@@ -77,8 +78,8 @@ TEST(Startup, AnExceptionLeavingOpenIsLoggedAndExitsWithOne) {
     EXPECT_THAT(log.lines[0], HasSubstr("NilObjectException"));
     EXPECT_THAT(log.lines[0], HasSubstr("nothing there"));
     // Shutdown still follows, after the exception was reported.
-    EXPECT_THAT(trace.steps, ::testing::IsSupersetOf({"UnhandledException", "ModuleFinalize",
-                                                      "RuntimeExit"}));
+    EXPECT_THAT(trace.steps,
+                ::testing::IsSupersetOf({"UnhandledException", "ModuleFinalize", "RuntimeExit"}));
     auto at = [&](const char* step) {
         return std::find(trace.steps.begin(), trace.steps.end(), step) - trace.steps.begin();
     };
