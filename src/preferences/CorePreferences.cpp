@@ -1,30 +1,126 @@
 #include "preferences/CorePreferences.h"
 
+#include "preferences/LocalPreferences.h"
+#include "preferences/PreferencesAccess.h"
+
 namespace CorePreferences {
 
-void Load() {}
-void SetupGlobalDefaults() {}
-bool GetPrefsBoolValue(const std::string&, const std::string&) {
+bool HasInitialized = false;
+platform::DictionaryPtr dPreferenceDefaults;
+
+void Load() {
+    if (HasInitialized) {
+        return;
+    }
+    dPreferenceDefaults = std::make_shared<platform::Dictionary>();
+    SetupGlobalDefaults();
+    LocalPreferences::SetupLocalDefaults();
+    Synchronize();
+    HasInitialized = true;
+    LocalPreferences::LoadLocalPreferences();
+    SetPrefsValue("NSApplicationShowExceptions", true, false);
+}
+
+void SetupGlobalDefaults() {
+    SetPrefsDefaultValue("CheckUpdatesAtStartup", true);
+    SetPrefsDefaultValue("WebNoticesCheckEnabled", true);
+    SetPrefsDefaultValue("CompletedInitialSetup", false);
+    SetPrefsDefaultValue("ShowUnsupportedWarning", true);
+    SetPrefsDefaultValue("ShowDebugMenu", false);
+    SetPrefsDefaultValue("EnableLiveSearch", true);
+    SetPrefsDefaultValue("ProxyPort", 80);
+    SetPrefsDefaultValue("ResolveFileLocationsExtensively", false);
+    SetPrefsDefaultValue("SoftwareUpdateLastMsg", "Not checked.");
+}
+
+void SetPrefsDefaultValue(const std::string& key, const platform::Variant& value) {
+    platform::NotNil(dPreferenceDefaults)->SetValue(key, value);
+}
+
+platform::Variant GetPrefsDefaultValue(const std::string& key) {
+    if (!HasInitialized) {
+        return platform::Variant();
+    }
+    return platform::NotNil(dPreferenceDefaults)->Lookup(key, nullptr);
+}
+
+bool GetPrefsBoolValue(const std::string& key, const std::string& domain) {
+    if (!HasInitialized) {
+        return false;
+    }
+    const std::string resolved = domain.empty() ? kHelperDomain : domain;
+    platform::Variant stored = AppGetKeyZVQ(NewPreferencesService(), resolved, key);
+    if (!platform::IsNull(stored)) {
+        return platform::VariantToBoolean(stored);
+    }
+    if (platform::NotNil(dPreferenceDefaults)->HasKey(key)) {
+        return platform::VariantToBoolean(dPreferenceDefaults->Value(key));
+    }
     return false;
 }
-double GetPrefsNumberValue(const std::string&) {
+
+double GetPrefsNumberValue(const std::string& key) {
+    if (!HasInitialized) {
+        return 0;
+    }
+    platform::Variant stored = AppGetKeyZVQ(NewPreferencesService(), kHelperDomain, key);
+    if (!platform::IsNull(stored) && platform::VariantIsNumeric(stored)) {
+        return platform::VariantToDouble(stored);
+    }
+    if (platform::NotNil(dPreferenceDefaults)->HasKey(key)) {
+        return platform::VariantToDouble(dPreferenceDefaults->Value(key));
+    }
     return 0;
 }
-platform::DatePtr GetPrefsDateValue(const std::string&, platform::DatePtr fallback,
-                                    const std::string&) {
+
+platform::DatePtr GetPrefsDateValue(const std::string& key, platform::DatePtr fallback,
+                                    const std::string& domain) {
+    if (!HasInitialized) {
+        return fallback;
+    }
+    const std::string resolved = domain.empty() ? kHelperDomain : domain;
+    platform::Variant stored = AppGetKeyZVQ(NewPreferencesService(), resolved, key);
+    if (!platform::IsNull(stored)) {
+        auto date = std::make_shared<platform::Date>();
+        date->SetTotalSeconds(platform::VariantToDouble(stored));
+        return date;
+    }
+    if (platform::NotNil(dPreferenceDefaults)->HasKey(key)) {
+        return platform::VariantToDate(dPreferenceDefaults->Value(key));
+    }
     return fallback;
 }
-void SetPrefsValue(const std::string&, bool, bool) {}
-void SetPrefsValue(const std::string&, double, bool) {}
-void SetPrefsValue(const std::string&, const platform::DatePtr&) {}
-void SetPrefsValue(const std::string&, const platform::StringArray&) {}
-platform::StringArray GetPrefsStrArrayValue(const std::string&) {
-    return {};
+
+void SetPrefsValue(const std::string& key, bool value, bool removeKey) {
+    if (removeKey) {
+        AppRemoveKeyZVQ(NewPreferencesService(), kHelperDomain, key);
+    } else {
+        AppSetKeyZVQ(NewPreferencesService(), kHelperDomain, key,
+                     platform::BooleanToVariant(value));
+    }
 }
-platform::StringArray GetPrefsDefaultValue_StringArray(const std::string&) {
-    return {};
+
+void SetPrefsValue(const std::string& key, double value, bool removeKey) {
+    if (removeKey) {
+        AppRemoveKeyZVQ(NewPreferencesService(), kHelperDomain, key);
+    } else {
+        AppSetKeyZVQ(NewPreferencesService(), kHelperDomain, key, platform::DoubleToVariant(value));
+    }
 }
-void Synchronize() {}
-void ReleaseDefaults() {}
+
+void SetPrefsValue(const std::string& key, const platform::DatePtr& value) {
+    if (value == nullptr) {
+        AppRemoveKeyZVQ(NewPreferencesService(), kHelperDomain, key);
+    } else {
+        AppSetKeyZVQ(NewPreferencesService(), kHelperDomain, key,
+                     platform::DoubleToVariant(value->TotalSeconds()));
+    }
+}
+
+void ReleaseDefaults() {
+    platform::DictionaryPtr table = std::move(dPreferenceDefaults);
+    dPreferenceDefaults = nullptr;
+    table.reset();
+}
 
 }  // namespace CorePreferences

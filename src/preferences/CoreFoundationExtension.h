@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Date.h"
+#include "platform/PlistObject.h"
+
+namespace CoreFoundationExtension {
+
+// The framework date for a property-list date: its calendar fields taken as local wall-clock
+// time, whole seconds. Nil for a Nil date and for a moment without calendar fields.
+platform::DatePtr ToVeskDateZVQ(const std::shared_ptr<const platform::PlistDate>& date);
+
+}  // namespace CoreFoundationExtension

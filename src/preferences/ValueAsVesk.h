@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/PlistObject.h"
+#include "platform/Variant.h"
+
+namespace CorePreferences {
+
+// The value for a property-list object; containers are converted at every depth. A kind that
+// is not handled gives Nil after one log line. A Nil object raises NilObjectException.
+platform::Variant ValueAsVeskZVQ(const platform::PlistObjectPtr& object);
+
+}  // namespace CorePreferences
