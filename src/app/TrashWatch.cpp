@@ -1,5 +1,104 @@
+#include <memory>
+#include <string>
+
 #include "app/App.h"
+#include "app/windows/wndAlertTrashSize.h"
+#include "app/windows/wndAlertTrashUninstall.h"
+#include "platform/Date.h"
+#include "platform/Exceptions.h"
+#include "platform/SpecialFolder.h"
+#include "platform/StringArray.h"
+#include "platform/SystemLog.h"
+#include "platform/Text.h"
+#include "platform/WindowSystem.h"
+#include "preferences/CorePreferences.h"
+#include "utilities/BundleIdentifier.h"
+#include "utilities/FolderItemSize.h"
+#include "utilities/FormatFileSize.h"
+
+namespace {
+
+// The main application's preference domain, which is also its bundle identifier.
+constexpr char kSarventide[] = "com.velmorsa.Sarventide4";
+// 50 MiB: the growth that warns, and the least size that the five-day rule warns about.
+constexpr double kWarnSize = 52428800;
+
+// Brings the helper to the front and shows the alert with the first "^0" of its header
+// replaced; returns once the alert has closed.
+void ShowAlert(AlertWindow& window, const std::string& value) {
+    platform::WindowSystem& windows = platform::Service<platform::WindowSystem>::Get();
+    windows.ActivateIgnoringOtherApps(true);
+    windows.SetAnimationBehavior(window, 3);
+    platform::Label& header = *platform::NotNil(window.lblHeader());
+    header.Text = platform::Replace(header.Text, "^0", value);
+    window.ShowModal();
+}
+
+}  // namespace
 
 bool App::Handle_WatchTrash() {
+    platform::FolderItemPtr trash = platform::SpecialFolder::Trash();
+    if (trash == nullptr || !trash->Exists()) {
+        System::DebugLog("Coult not check Trash as folder was not found!");
+        return false;
+    }
+
+    double size = FolderItemExtension::SizeZVQ(trash);
+    double lastWarnSize = CorePreferences::GetPrefsNumberValue("TrashLastWarnSizeSize");
+    platform::DatePtr lastWarnTime =
+        CorePreferences::GetPrefsDateValue("TrashLastWarnSizeTime", nullptr, "");
+
+    auto fiveDaysAgo = std::make_shared<platform::Date>();
+    fiveDaysAgo->SetDay(fiveDaysAgo->Day() - 5);
+
+    bool sizeWarning = false;
+    if (size > lastWarnSize + kWarnSize) {
+        sizeWarning = true;
+        if (lastWarnTime != nullptr) {
+            auto oneMinuteAgo = std::make_shared<platform::Date>();
+            oneMinuteAgo->SetMinute(oneMinuteAgo->Minute() - 1);
+            if (lastWarnTime->Operator_Compare(oneMinuteAgo.get()) > 0) {
+                sizeWarning = false;
+            }
+        }
+    }
+    if (lastWarnTime != nullptr && fiveDaysAgo->Operator_Compare(lastWarnTime.get()) > 0 &&
+        size > kWarnSize) {
+        sizeWarning = true;
+    }
+
+    if (sizeWarning) {
+        if (!CorePreferences::GetPrefsBoolValue("AgentIgnoreTrashSize", kSarventide)) {
+            auto window = std::make_unique<wndAlertTrashSize>();
+            ShowAlert(*window, FolderItemExtension::FormatFileSize(size, 0, true));
+        }
+        CorePreferences::SetPrefsValue("TrashLastWarnSizeSize", size, false);
+        CorePreferences::SetPrefsValue("TrashLastWarnSizeTime", std::make_shared<platform::Date>());
+    } else {
+        platform::StringArray history =
+            CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory");
+        platform::StringArray namesSeen;
+        std::string announcedName;
+        bool found = false;
+        int count = trash->Count();
+        for (int i = 1; i <= count; ++i) {
+            platform::FolderItemPtr item = trash->TrueItem(i);
+            if (item == nullptr || !item->Exists()) {
+                continue;
+            }
+            namesSeen.push_back(item->Name());
+            if (platform::isApplication(*item) && platform::IndexOf(history, item->Name()) == -1 &&
+                !platform::TextEquals(FolderItemExtension::BundleIDZVQ(item), kSarventide)) {
+                announcedName = item->DisplayName();
+                found = true;
+            }
+        }
+        CorePreferences::SetPrefsValue("TrashUninstallerHistory", namesSeen);
+        if (found &&
+            !CorePreferences::GetPrefsBoolValue("AgentIgnoreAppsDraggedToTrash", kSarventide)) {
+            auto window = std::make_unique<wndAlertTrashUninstall>();
+            ShowAlert(*window, announcedName);
+        }
+    }
     return true;
 }

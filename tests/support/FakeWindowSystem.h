@@ -25,6 +25,9 @@ class FakeWindowSystem : public platform::WindowSystem {
     void ShowModal(platform::Window& window) override {
         auto* header = dynamic_cast<platform::Label*>(window.ControlByName("lblHeader"));
         shown.push_back({typeid(window), header != nullptr ? header->Text : ""});
+        if (onShow) {
+            onShow();
+        }
         if (!press.empty()) {
             dynamic_cast<platform::PushButton&>(*window.ControlByName(press)).Push();
         }
@@ -41,6 +44,7 @@ class FakeWindowSystem : public platform::WindowSystem {
     }
 
     std::string press;
+    std::function<void()> onShow;
     std::function<void()> onClose;
     std::vector<Shown> shown;
     std::vector<platform::Window*> closed;

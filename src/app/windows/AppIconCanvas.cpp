@@ -1,11 +1,40 @@
 #include "app/windows/AppIconCanvas.h"
 
+#include "app/windows/BundlePictures.h"
+#include "platform/ApplicationBundle.h"
+#include "platform/Exceptions.h"
+#include "utilities/Core.h"
+#include "utilities/FolderItemIcon.h"
+
+namespace {
+
+// The window's backing scale factor as the whole number that drawing takes.
+int Scale(const AppIconCanvas& canvas) {
+    return static_cast<int>(Core::BackingScaleFactorZVQ(platform::NotNil(canvas.Window())));
+}
+
+}  // namespace
+
 void AppIconCanvas::Event_Open() {
     Width = 64;
     Height = 64;
 }
 
 void AppIconCanvas::Event_Paint(platform::Graphics& g, const std::vector<platform::Rect>&) {
+    if (picAppIcon() != nullptr) {
+        platform::PicturePtr pic = picAppIcon();
+        platform::PicturePtr pic2x = picAppIcon2x();
+        Core::DrawPictureZVQ(&g, pic, pic2x, 0, 0, Scale(*this));
+    } else {
+        // The icon the desktop shows for the helper's own bundle, made afresh at every paint.
+        platform::PicturePtr icon =
+            FolderItemExtension::IconZVQ(platform::NotNil(platform::BundleFolder()), 64, false, -1);
+        platform::PicturePtr icon2x = FolderItemExtension::IconZVQ(
+            platform::NotNil(platform::BundleFolder()), 128, false, -1);
+        if (icon != nullptr) {
+            Core::DrawPictureZVQ(&g, icon, icon2x, 0, 0, Scale(*this));
+        }
+    }
     if (Paint) {
         Paint(g);
     }

@@ -1,0 +1,335 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <typeindex>
+
+#include "app/App.h"
+#include "app/windows/wndAlertTrashSize.h"
+#include "app/windows/wndAlertTrashUninstall.h"
+#include "platform/Date.h"
+#include "platform/SpecialFolder.h"
+#include "preferences/CorePreferences.h"
+#include "support/FakeApplicationRegistry.h"
+#include "support/FakeScriptInterpreter.h"
+#include "support/FakeWindowSystem.h"
+#include "support/PlistFile.h"
+#include "support/RecordingLog.h"
+#include "support/RegisteredApp.h"
+#include "support/TemporaryHome.h"
+#include "utilities/FolderItemSize.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+namespace {
+
+constexpr double kMiB50 = 52428800;
+
+double Now() {
+    return platform::Date().TotalSeconds();
+}
+
+// A file of that many bytes, sparse so that it takes no room on disk.
+void SparseFile(const std::string& path, double bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(bytes)), 0);
+    ::close(fd);
+}
+
+class TrashWatchTest : public ::testing::Test {
+  protected:
+    void SetUp() override { CorePreferences::Load(); }
+
+    std::string TrashFiles() const { return home.Path() + "/.local/share/Trash/files"; }
+
+    void TrashFile(const std::string& name, double bytes) {
+        SparseFile(TrashFiles() + "/" + name, bytes);
+    }
+
+    // An application bundle in the Trash, thrown away from ~/Applications.
+    void TrashApplication(const std::string& name, const std::string& identifier) {
+        std::string bundle = TrashFiles() + "/" + name;
+        WritePlistFile(bundle + "/Contents/Info.plist", {{"CFBundleIdentifier", identifier}});
+        WriteFile(home.Path() + "/.local/share/Trash/info/" + name + ".trashinfo",
+                  "[Trash Info]\nPath=" + home.Path() + "/Applications/" + name +
+                      "\nDeletionDate=2026-12-16T04:00:00\n");
+    }
+
+    void GivenLastWarning(double bytes, std::optional<double> secondsAgo) {
+        CorePreferences::SetPrefsValue("TrashLastWarnSizeSize", bytes, false);
+        if (secondsAgo) {
+            auto when = std::make_shared<platform::Date>();
+            when->SetTotalSeconds(when->TotalSeconds() - *secondsAgo);
+            CorePreferences::SetPrefsValue("TrashLastWarnSizeTime", when);
+        }
+    }
+
+    void GivenMainFlags(bool ignoreSize, bool ignoreApps) {
+        WritePlistFile(
+            home.PreferencesPath("com.velmorsa.Sarventide4"),
+            {{"AgentIgnoreTrashSize", ignoreSize}, {"AgentIgnoreAppsDraggedToTrash", ignoreApps}});
+    }
+
+    bool HelperHasKey(const std::string& key) const {
+        std::string path = home.PreferencesPath(CorePreferences::kHelperDomain);
+        return std::filesystem::exists(path) &&
+               ReadFile(path).find("<key>" + key + "</key>") != std::string::npos;
+    }
+
+    platform::StringArray History() const {
+        return CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory");
+    }
+
+    bool ShownOnly(const std::type_info& window) const {
+        return windows.shown.size() == 1 && windows.shown[0].window == std::type_index(window);
+    }
+
+    TemporaryHome home;
+    RegisteredApp app;
+    RecordingLog log;
+    FakeApplicationRegistry registry{"/apps/Sarventide.app"};
+    FakeScriptInterpreter interpreter;
+    FakeWindowSystem windows;
+};
+
+}  // namespace
+
+TEST_F(TrashWatchTest, WithoutATrashFolderItLogsAndTouchesNothing) {
+    EXPECT_FALSE(app.Get().Handle_WatchTrash());
+    EXPECT_THAT(log.lines, ElementsAre("Coult not check Trash as folder was not found!"));
+    EXPECT_THAT(windows.shown, IsEmpty());
+    for (const char* key :
+         {"TrashLastWarnSizeSize", "TrashLastWarnSizeTime", "TrashUninstallerHistory"}) {
+        EXPECT_FALSE(HelperHasKey(key)) << key;
+    }
+}
+
+namespace {
+
+struct SizeCase {
+    const char* what;
+    double lastWarnSize;
+    std::optional<double> lastWarnSecondsAgo;  // none: no last warning time
+    double size;
+    bool warns;
+};
+
+constexpr double kDay = 86400;
+
+const SizeCase kSizeCases[] = {
+    {"exactly 50 MiB and nothing stored", 0, std::nullopt, kMiB50, false},
+    {"a byte over 50 MiB and nothing stored", 0, std::nullopt, kMiB50 + 1, true},
+    {"grown a lot, but warned 30 seconds ago", 100000000, 30, 200000000, false},
+    {"grown a lot, warned two minutes ago", 100000000, 120, 200000000, true},
+    {"shrunk, but warned six days ago", 1000000000, 6 * kDay, 60000000, true},
+    {"exactly 50 MiB, warned six days ago", 0, 6 * kDay, kMiB50, false},
+    {"warned four days ago, grown by exactly 50 MiB", 10000000, 4 * kDay, 10000000 + kMiB50, false},
+    {"warned at a time still to come", 0, -3600, 200000000, false},
+};
+
+}  // namespace
+
+TEST_F(TrashWatchTest, TheSizeRules) {
+    for (const SizeCase& c : kSizeCases) {
+        SCOPED_TRACE(c.what);
+        TemporaryHome caseHome;
+        CorePreferences::Load();
+        SparseFile(caseHome.Path() + "/.local/share/Trash/files/big", c.size);
+        GivenLastWarning(c.lastWarnSize, c.lastWarnSecondsAgo);
+        windows.shown.clear();
+
+        double before = Now();
+        EXPECT_TRUE(app.Get().Handle_WatchTrash());
+        double after = Now();
+
+        if (c.warns) {
+            EXPECT_TRUE(ShownOnly(typeid(wndAlertTrashSize)));
+            EXPECT_EQ(CorePreferences::GetPrefsNumberValue("TrashLastWarnSizeSize"), c.size);
+            platform::DatePtr time =
+                CorePreferences::GetPrefsDateValue("TrashLastWarnSizeTime", nullptr, "");
+            ASSERT_NE(time, nullptr);
+            EXPECT_GE(time->TotalSeconds(), before);
+            EXPECT_LE(time->TotalSeconds(), after);
+            // No application check in a run that warns about the size.
+            EXPECT_FALSE(HelperHasKey("TrashUninstallerHistory"));
+        } else {
+            EXPECT_THAT(windows.shown, IsEmpty());
+            EXPECT_EQ(CorePreferences::GetPrefsNumberValue("TrashLastWarnSizeSize"),
+                      c.lastWarnSize);
+            EXPECT_THAT(History(), ElementsAre("big"));
+        }
+    }
+}
+
+TEST_F(TrashWatchTest, TheSizeAlertNamesTheSizeAndTheTimeIsTakenAfterItClosed) {
+    TrashFile("big", kMiB50 + 1);
+    double shownAt = 0;
+    windows.onShow = [&] { shownAt = Now(); };
+    windows.press = "btnLaunch";
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    ASSERT_TRUE(ShownOnly(typeid(wndAlertTrashSize)));
+    EXPECT_EQ(windows.shown[0].header,
+              "The contents of Trash has grown to 52.4 MB and it should be emptied.");
+    EXPECT_THAT(windows.activations, ElementsAre(true));
+    EXPECT_THAT(windows.animationBehaviors, ElementsAre(3));
+    EXPECT_THAT(interpreter.scripts,
+                ElementsAre("tell application \"/apps/Sarventide.app\"\nactivate\n"
+                            "SecureEmptyTrash\nend tell"));
+    platform::DatePtr time =
+        CorePreferences::GetPrefsDateValue("TrashLastWarnSizeTime", nullptr, "");
+    ASSERT_NE(time, nullptr);
+    EXPECT_GE(time->TotalSeconds(), shownAt);
+    EXPECT_THAT(log.lines, IsEmpty());
+}
+
+TEST_F(TrashWatchTest, ASuppressedSizeAlertIsStillRecordedAndSkipsTheApplicationCheck) {
+    TrashFile("big", 200000000);
+    TrashApplication("Foo.app", "com.example.foo");
+    GivenMainFlags(true, false);
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    EXPECT_THAT(windows.shown, IsEmpty());
+    EXPECT_THAT(windows.activations, IsEmpty());
+    EXPECT_EQ(CorePreferences::GetPrefsNumberValue("TrashLastWarnSizeSize"),
+              FolderItemExtension::SizeZVQ(platform::SpecialFolder::Trash()));
+    EXPECT_TRUE(HelperHasKey("TrashLastWarnSizeTime"));
+    EXPECT_FALSE(HelperHasKey("TrashUninstallerHistory"));
+}
+
+TEST_F(TrashWatchTest, AnApplicationWarnedAboutWithTheSizeIsAnnouncedByALaterCheck) {
+    TrashFile("big", 200000000);
+    TrashApplication("Foo.app", "com.example.foo");
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+    EXPECT_TRUE(ShownOnly(typeid(wndAlertTrashSize)));
+
+    windows.shown.clear();
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+    EXPECT_TRUE(ShownOnly(typeid(wndAlertTrashUninstall)));
+}
+
+TEST_F(TrashWatchTest, ANewApplicationIsAnnouncedOnceByItsDisplayName) {
+    TrashApplication("Foo.app", "com.example.foo");
+    windows.press = "btnLaunch";
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    ASSERT_TRUE(ShownOnly(typeid(wndAlertTrashUninstall)));
+    EXPECT_EQ(windows.shown[0].header,
+              "You have attempted to remove the application \"Foo\" by simply moving it to "
+              "Trash.");
+    EXPECT_THAT(windows.activations, ElementsAre(true));
+    EXPECT_THAT(windows.animationBehaviors, ElementsAre(3));
+    EXPECT_THAT(interpreter.scripts,
+                ElementsAre("tell application \"/apps/Sarventide.app\"\nactivate\n"
+                            "UninstallTrashedApps\nend tell"));
+    EXPECT_THAT(History(), ElementsAre("Foo.app"));
+    // Nothing about the size is recorded by an application check.
+    EXPECT_FALSE(HelperHasKey("TrashLastWarnSizeSize"));
+
+    windows.shown.clear();
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+    EXPECT_THAT(windows.shown, IsEmpty());
+    EXPECT_THAT(History(), ElementsAre("Foo.app"));
+}
+
+TEST_F(TrashWatchTest, OfTwoNewApplicationsTheLaterInTheListingIsNamed) {
+    TrashApplication("Alpha.app", "com.example.alpha");
+    TrashApplication("Beta.app", "com.example.beta");
+    TrashFile("notes.txt", 10);
+    // The listing order is the platform's; the later of the two there is the one named.
+    platform::FolderItemPtr trash = platform::SpecialFolder::Trash();
+    std::string later;
+    for (int i = 1; i <= trash->Count(); ++i) {
+        std::string name = trash->TrueItem(i)->Name();
+        if (name != "notes.txt") {
+            later = name.substr(0, name.size() - 4);
+        }
+    }
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    ASSERT_TRUE(ShownOnly(typeid(wndAlertTrashUninstall)));
+    EXPECT_EQ(windows.shown[0].header, "You have attempted to remove the application \"" + later +
+                                           "\" by simply moving it to Trash.");
+    EXPECT_THAT(History(), UnorderedElementsAre("Alpha.app", "Beta.app", "notes.txt"));
+}
+
+TEST_F(TrashWatchTest, WhatIsNotANewApplicationIsRecordedButNotAnnounced) {
+    struct Case {
+        const char* what;
+        const char* identifier;
+        const char* history;  // "": none stored
+        bool ignoreApps;
+    };
+    const Case cases[] = {
+        {"the main application, its identifier in another case", "COM.Velmorsa.SARVENTIDE4", "",
+         false},
+        {"an application in the history in another case", "com.example.foo", "FOO.APP", false},
+        {"an application while the main application ignores them", "com.example.foo", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryHome caseHome;
+        CorePreferences::Load();
+        std::string files = caseHome.Path() + "/.local/share/Trash/files";
+        WritePlistFile(files + "/Foo.app/Contents/Info.plist",
+                       {{"CFBundleIdentifier", std::string(c.identifier)}});
+        if (*c.history != '\0') {
+            CorePreferences::SetPrefsValue("TrashUninstallerHistory",
+                                           platform::StringArray{c.history});
+        }
+        WritePlistFile(caseHome.PreferencesPath("com.velmorsa.Sarventide4"),
+                       {{"AgentIgnoreAppsDraggedToTrash", c.ignoreApps}});
+        windows.shown.clear();
+
+        EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+        EXPECT_THAT(windows.shown, IsEmpty());
+        EXPECT_THAT(History(), ElementsAre("Foo.app"));
+    }
+    EXPECT_THAT(windows.activations, IsEmpty());
+}
+
+TEST_F(TrashWatchTest, AnEmptyTrashEmptiesTheHistory) {
+    std::filesystem::create_directories(TrashFiles());
+    CorePreferences::SetPrefsValue("TrashUninstallerHistory", platform::StringArray{"Old.app"});
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    EXPECT_TRUE(HelperHasKey("TrashUninstallerHistory"));
+    EXPECT_THAT(History(), IsEmpty());
+    EXPECT_THAT(windows.shown, IsEmpty());
+}
+
+TEST(TrashWatchWithoutDisplay, TheAlertIsLoggedAndTheWarningStillRecorded) {
+    TemporaryHome home;
+    RegisteredApp app;
+    RecordingLog log;
+    FakeApplicationRegistry registry{"/apps/Sarventide.app"};
+    FakeScriptInterpreter interpreter;
+    CorePreferences::Load();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        ::unsetenv(name);
+    }
+    SparseFile(home.Path() + "/.local/share/Trash/files/big", 60000000);
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    EXPECT_THAT(log.lines, ElementsAre("No display available to show the alert."));
+    EXPECT_THAT(interpreter.scripts, IsEmpty());
+    EXPECT_EQ(CorePreferences::GetPrefsNumberValue("TrashLastWarnSizeSize"), 60000000);
+}
