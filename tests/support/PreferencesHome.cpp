@@ -1,5 +1,7 @@
 #include "support/PreferencesHome.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -41,9 +43,16 @@ PreferencesHome::~PreferencesHome() {
     Put("XDG_CONFIG_HOME", savedConfig_);
 }
 
+const char* Python() {
+    return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
 std::string PythonPlistRepr(const std::string& path) {
+    // The system's interpreter: a version manager's shim costs a second a call.
     const std::string command =
-        "python3 -c 'import plistlib,sys; print(repr(plistlib.load(open(sys.argv[1],\"rb\"))))' '" +
+        std::string(Python()) +
+        " -c 'import plistlib,sys; v=plistlib.load(open(sys.argv[1],\"rb\")); "
+        "print(repr(dict(sorted(v.items())) if isinstance(v,dict) else v))' '" +
         path + "' 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string output;

@@ -28,5 +28,8 @@ class PreferencesHome {
     std::optional<std::string> savedConfig_;
 };
 
-// What python3's plistlib makes of a property-list file, as the repr of the loaded object.
+// python3, for independent reads and writes of property-list files.
+const char* Python();
+// What python3's plistlib makes of a property-list file: the repr of the loaded object, the
+// keys of a top-level dictionary sorted.
 std::string PythonPlistRepr(const std::string& path);
