@@ -1,0 +1,74 @@
+#include "platform/TrashInfoNaming.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+// .trashinfo files are a few lines; anything longer is not one.
+constexpr std::streamsize kMaximumInfoSize = 64 * 1024;
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string PercentDecoded(const std::string& text) {
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+}  // namespace
+
+std::string TrashInfoOriginalName(const std::string& trashInfo) {
+    std::istringstream lines(trashInfo);
+    std::string line;
+    bool inInfo = false;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (!line.empty() && line.front() == '[') {
+            inInfo = line == "[Trash Info]";
+        } else if (inInfo && line.rfind("Path=", 0) == 0) {
+            std::string path = PercentDecoded(line.substr(5));
+            while (path.size() > 1 && path.back() == '/') {
+                path.pop_back();
+            }
+            std::size_t slash = path.rfind('/');
+            return slash == std::string::npos ? path : path.substr(slash + 1);
+        }
+    }
+    return "";
+}
+
+std::string TrashInfoNaming::KnownName(const FolderItem& entry) const {
+    std::ifstream file(infoFolder_ + "/" + entry.Name() + ".trashinfo", std::ios::binary);
+    if (!file) {
+        return "";
+    }
+    std::string content(static_cast<std::size_t>(kMaximumInfoSize), '\0');
+    file.read(content.data(), kMaximumInfoSize);
+    content.resize(static_cast<std::size_t>(file.gcount()));
+    return TrashInfoOriginalName(content);
+}
+
+}  // namespace platform
