@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/FolderItem.h"
+#include "platform/Picture.h"
+
+namespace FolderItemExtension {
+
+// The item's icon as a picture for size pixels, from one of five sources: 1 plotted icon, 2 file
+// icon, 3 (and -1) workspace icon, 4 Quick Look preview (else the workspace icon), any other
+// value the icon family. flag is not read. Nil for an item that does not exist; raises
+// NilObjectException for Nil.
+platform::PicturePtr IconZVQ(const platform::FolderItemPtr& item, int size, bool flag,
+                             int iconSource);
+
+}  // namespace FolderItemExtension
