@@ -1,7 +1,5 @@
 #include "platform/gui/QtPicture.h"
 
-#include <QColorSpace>
-
 namespace gui {
 
 QtPicture::QtPicture(QImage image)
@@ -18,11 +16,16 @@ QImage QtPicture::Composite() const {
     if (mask_ == nullptr) {
         return image_;
     }
-    QImage opacity = mask_->image_.convertToFormat(QImage::Format_Grayscale8)
-                         .scaled(image_.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    opacity.invertPixels();
+    QImage mask = mask_->image_.convertToFormat(QImage::Format_Grayscale8)
+                      .scaled(image_.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QImage composite = image_.convertToFormat(QImage::Format_ARGB32);
-    composite.setAlphaChannel(opacity);
+    for (int y = 0; y < composite.height(); ++y) {
+        const uchar* gray = mask.constScanLine(y);
+        auto* line = reinterpret_cast<QRgb*>(composite.scanLine(y));
+        for (int x = 0; x < composite.width(); ++x) {
+            line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), 255 - gray[x]);
+        }
+    }
     return composite.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
