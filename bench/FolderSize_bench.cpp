@@ -1,5 +1,6 @@
 // The size of a large folder tree by SizeZVQ, next to du -sb and gdu on the same tree, with a
-// warm cache. Run by hand: build/bench/FolderSize_bench [files-per-folder] [top folders] [sub folders]
+// warm cache. Run by hand: build/bench/FolderSize_bench [files-per-folder] [top folders] [sub
+// folders]
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
