@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/App.h"
 #include "support/FakeApplicationRegistry.h"
@@ -24,6 +25,10 @@ const char kNotFound[] = "Failed to launch Sarventide as it could not be found!"
 
 class EventOpenTest : public ::testing::Test {
   protected:
+    // An empty Trash, which a Trash check finds with nothing to say.
+    void SetUp() override { std::filesystem::create_directories(TrashFolder()); }
+    std::string TrashFolder() const { return home.Path() + "/.local/share/Trash/files"; }
+
     // Runs the Open handler with the executable path and these arguments.
     void Open(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), kExecutable);
@@ -98,7 +103,8 @@ TEST_F(EventOpenTest, SwitchesMatchIgnoringCaseAndRunOnceForEachTime) {
         EXPECT_THAT(log.lines, IsEmpty());
         EXPECT_EQ(Quits(), 1);
     }
-    EXPECT_EQ(registry.lookups.size(), 1 + 1 + 2 + 1 + 2 + 5u) << "one check a run, one a send";
+    // One check a run and one lookup a send.
+    EXPECT_EQ(registry.lookups.size(), 2 + 2 + 3 + 2 + 3u);
 }
 
 TEST_F(EventOpenTest, ATrashCheckThatRanGoesOnWithoutAnyLine) {
@@ -106,6 +112,23 @@ TEST_F(EventOpenTest, ATrashCheckThatRanGoesOnWithoutAnyLine) {
     EXPECT_THAT(log.lines, IsEmpty());
     EXPECT_EQ(Quits(), 1);
     EXPECT_EQ(app.ExitStatus(), 0);
+}
+
+TEST_F(EventOpenTest, AMissingTrashEndsTheWalkAtOnce) {
+    std::filesystem::remove_all(home.Path() + "/.local/share/Trash");
+    Open({"-TrashChanged", "-Scheduler"});
+    EXPECT_THAT(interpreter.scripts, IsEmpty());
+    EXPECT_THAT(log.lines, ElementsAre("Coult not check Trash as folder was not found!"));
+    EXPECT_EQ(Quits(), 1);
+    EXPECT_EQ(app.ExitStatus(), 0);
+}
+
+TEST_F(EventOpenTest, SwitchesBeforeAMissingTrashHaveRun) {
+    std::filesystem::remove_all(home.Path() + "/.local/share/Trash");
+    Open({"-Scheduler", "-TrashChanged", "-Scheduler"});
+    EXPECT_THAT(interpreter.scripts, ElementsAre(kScheduledScan));
+    EXPECT_THAT(log.lines, ElementsAre("Coult not check Trash as folder was not found!"));
+    EXPECT_EQ(Quits(), 1);
 }
 
 TEST_F(EventOpenTest, TheArgumentCountIsAskedOnce) {
