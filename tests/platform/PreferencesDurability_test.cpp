@@ -53,16 +53,31 @@ TEST(PreferencesDurability, AKilledFlushLeavesTheOldFileOrTheNew) {
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> pause(0, 15000);
+    std::uniform_int_distribution<int> pause(0, 20000);
     std::int64_t last = 0;
     for (int round = 0; round < 40; ++round) {
-        const pid_t pid = Child([last] {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = Child([last, &ready] {
+            ::close(ready[0]);
+            bool told = false;
             for (std::int64_t n = last + 1;; ++n) {
                 Write("n", platform::PlistNumber::Int64(n));
-                Flush();
+                // Starting a process can take longer than the pause: the parent waits for the
+                // first flush and kills at a random moment of those that follow.
+                if (Flush() && !told) {
+                    told = true;
+                    if (::write(ready[1], "r", 1) != 1) {
+                        ::_exit(1);
+                    }
+                }
             }
         });
         ASSERT_GT(pid, 0);
+        ::close(ready[1]);
+        char signal = 0;
+        ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         ::kill(pid, SIGKILL);
         int status = 0;
