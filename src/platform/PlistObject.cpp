@@ -4,25 +4,14 @@
 #include <ctime>
 #include <limits>
 
+#include "platform/PercentDecoding.h"
+
 namespace platform {
 
 namespace {
 
 // 2001-01-01 00:00:00 GMT counted from 1970-01-01 00:00:00 GMT.
 constexpr double kEpoch2001 = 978307200.0;
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -149,17 +138,7 @@ FolderItemPtr PlistURL::file() const {
     if (!host.empty() && host != "localhost") {
         return nullptr;
     }
-    std::string path;
-    for (std::size_t i = slash; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 &&
-            HexDigit(rest[i + 2]) >= 0) {
-            path += static_cast<char>(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2]));
-            i += 2;
-        } else {
-            path += rest[i];
-        }
-    }
-    return std::make_shared<FolderItem>(path);
+    return std::make_shared<FolderItem>(PercentDecoded(rest.substr(slash)));
 }
 
 }  // namespace platform

@@ -2,43 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <optional>
 #include <string>
+
+#include "support/LocalTimeZone.h"
 
 namespace {
 
 constexpr double kHour = 3600;
 constexpr double kDay = 86400;
 
-// Central European time, without needing the zone database.
 class DateTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) {
-            saved_ = tz;
-        }
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    LocalTimeZone zone;
 
     // Seconds between two dates' moments.
     static double Between(const platform::Date& from, const platform::Date& to) {
         return (to.TotalSeconds() - to.GMTOffset() * kHour) -
                (from.TotalSeconds() - from.GMTOffset() * kHour);
     }
-
-  private:
-    std::optional<std::string> saved_;
 };
 
 TEST_F(DateTest, ANewDateIsNowInTheLocalZone) {

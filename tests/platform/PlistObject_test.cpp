@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <optional>
 
 #include "platform/PlistLimits.h"
+#include "support/LocalTimeZone.h"
 
 namespace {
 
@@ -76,20 +75,9 @@ TEST(PlistURL, OnlyALocalFileURLNamesAnItem) {
 }
 
 TEST(GregorianDate, FieldsAreThoseOfTheLocalZone) {
-    std::optional<std::string> saved;
-    if (const char* tz = std::getenv("TZ")) {
-        saved = tz;
-    }
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
+    LocalTimeZone zone;
     // 2001-01-01 00:00:00.5 GMT is 01:00:00.5 in Central Europe.
     auto fields = platform::GregorianDateOf(0.5);
-    if (saved) {
-        setenv("TZ", saved->c_str(), 1);
-    } else {
-        unsetenv("TZ");
-    }
-    tzset();
     ASSERT_TRUE(fields);
     EXPECT_EQ(fields->Year, 2001);
     EXPECT_EQ(fields->Month, 1);

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <optional>
 
 #include "platform/Dictionary.h"
 #include "preferences/CoreFoundationExtension.h"
 #include "preferences/ValueAsCF.h"
+#include "support/LocalTimeZone.h"
 #include "support/RecordingLog.h"
 
 using platform::Variant;
@@ -131,24 +130,7 @@ TEST(ValueAsVesk, NilRaises) {
 
 class ToVeskDate : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) {
-            saved_ = tz;
-        }
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-        tzset();
-    }
-    void TearDown() override {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> saved_;
+    LocalTimeZone zone;
 };
 
 TEST_F(ToVeskDate, AMomentBecomesLocalFieldsWithWholeSeconds) {
