@@ -1,16 +1,13 @@
 #include "platform/ApplicationRegistry.h"
 
-#include <plist/plist.h>
-
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 
+#include "platform/PlistNodes.h"
+#include "platform/PlistObject.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -25,19 +22,9 @@ struct BundleInfo {
     std::string bundleName;
 };
 
-struct PlistDeleter {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistHolder = std::unique_ptr<void, PlistDeleter>;
-
-std::string StringEntry(plist_t dictionary, const char* key) {
-    plist_t item = plist_dict_get_item(dictionary, key);
-    if (item == nullptr || plist_get_node_type(item) != PLIST_STRING) {
-        return "";
-    }
-    uint64_t length = 0;
-    const char* text = plist_get_string_ptr(item, &length);
-    return text != nullptr ? std::string(text, length) : "";
+std::string StringEntry(const PlistDictionary& dictionary, const char* key) {
+    auto text = std::dynamic_pointer_cast<PlistString>(dictionary.Lookup(key));
+    return text != nullptr ? text->str : "";
 }
 
 bool IsFile(const fs::path& path) {
@@ -59,22 +46,12 @@ std::optional<BundleInfo> ReadBundleInfo(const fs::path& bundle) {
     if (!IsFile(file)) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto root = std::dynamic_pointer_cast<PlistDictionary>(ReadPlistFile(file.string()));
+    if (root == nullptr) {
         return std::nullopt;
     }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || data.empty() || data.size() > UINT32_MAX) {
-        return std::nullopt;
-    }
-    plist_t root = nullptr;
-    plist_from_memory(data.data(), static_cast<uint32_t>(data.size()), &root);
-    PlistHolder holder(root);
-    if (root == nullptr || plist_get_node_type(root) != PLIST_DICT) {
-        return std::nullopt;
-    }
-    return BundleInfo{StringEntry(root, "CFBundleIdentifier"),
-                      StringEntry(root, "CFBundleSignature"), StringEntry(root, "CFBundleName")};
+    return BundleInfo{StringEntry(*root, "CFBundleIdentifier"),
+                      StringEntry(*root, "CFBundleSignature"), StringEntry(*root, "CFBundleName")};
 }
 
 std::vector<fs::path> SortedEntries(const fs::path& folder) {
