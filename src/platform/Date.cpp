@@ -37,6 +37,16 @@ void CivilFromDays(long long z, long long& y, long long& m, long long& d) {
     y = yoe + era * 400 + (m <= 2);
 }
 
+// Whole seconds of a count, held within some thirty million years either side so that a count
+// read from outside (a huge number, not a number at all) has calendar fields too.
+long long WholeSeconds(double seconds) {
+    constexpr double kLimit = 1e15;
+    if (!(seconds > -kLimit)) {
+        return seconds != seconds ? 0 : static_cast<long long>(-kLimit);
+    }
+    return static_cast<long long>(std::floor(std::fmin(seconds, kLimit)));
+}
+
 // The offset in hours of the local zone at the wall-clock time of these seconds since 1904.
 double LocalOffsetAtWallClock(long long wallSeconds) {
     const long long unixWall = wallSeconds + kEpoch1904;
@@ -53,6 +63,11 @@ double LocalOffsetAtWallClock(long long wallSeconds) {
     fields.tm_isdst = -1;
     std::mktime(&fields);
     return static_cast<double>(fields.tm_gmtoff) / 3600.0;
+}
+
+double Fraction(double seconds) {
+    const double fraction = seconds - std::floor(seconds);
+    return fraction >= 0 && fraction < 1 ? fraction : 0;
 }
 
 }  // namespace
@@ -77,12 +92,12 @@ Date::Date(int year, int month, int day, int hour, int minute, int second, doubl
 void Date::SetTotalSeconds(double seconds) {
     totalSeconds_ = seconds;
     if (followsLocalZone_) {
-        gmtOffset_ = LocalOffsetAtWallClock(static_cast<long long>(std::floor(seconds)));
+        gmtOffset_ = LocalOffsetAtWallClock(WholeSeconds(seconds));
     }
 }
 
 Date::Fields Date::CalendarFields() const {
-    const long long whole = static_cast<long long>(std::floor(totalSeconds_)) + kEpoch1904;
+    const long long whole = WholeSeconds(totalSeconds_) + kEpoch1904;
     const long long days = FloorDiv(whole, kSecondsPerDay);
     const long long secondOfDay = whole - days * kSecondsPerDay;
     Fields fields{};
@@ -125,13 +140,13 @@ int Date::Second() const {
 void Date::SetDay(int day) {
     Fields fields = CalendarFields();
     fields.day = day;
-    SetFields(fields, totalSeconds_ - std::floor(totalSeconds_));
+    SetFields(fields, Fraction(totalSeconds_));
 }
 
 void Date::SetMinute(int minute) {
     Fields fields = CalendarFields();
     fields.minute = minute;
-    SetFields(fields, totalSeconds_ - std::floor(totalSeconds_));
+    SetFields(fields, Fraction(totalSeconds_));
 }
 
 double Date::UnixMoment() const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "support/LocalTimeZone.h"
@@ -140,6 +141,19 @@ TEST_F(DateTest, AFractionOfASecondSurvivesAFieldChange) {
     date.SetMinute(date.Minute() + 1);
     EXPECT_DOUBLE_EQ(date.TotalSeconds(), 3061152060.75);
     EXPECT_EQ(date.Second(), 0);
+}
+
+TEST_F(DateTest, CountsFromOutsideStillHaveFields) {
+    for (double seconds : {1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(seconds);
+        platform::Date date;
+        date.SetTotalSeconds(seconds);
+        EXPECT_GE(date.Month(), 1);
+        EXPECT_LE(date.Month(), 12);
+        date.SetDay(date.Day() - 30);
+        EXPECT_GE(date.Day(), 1);
+    }
 }
 
 }  // namespace
