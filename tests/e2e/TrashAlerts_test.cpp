@@ -1,0 +1,285 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/PlistFile.h"
+#include "support/Sandbox.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+extern char** environ;
+
+namespace {
+
+struct Output {
+    int exitStatus = -1;
+    std::string standardOutput;
+};
+
+// Runs a program found on PATH with the environment plus extra, and answers its output.
+Output Command(const std::vector<std::string>& arguments,
+               const std::map<std::string, std::string>& extra) {
+    std::map<std::string, std::string> env;
+    for (char** item = environ; *item != nullptr; ++item) {
+        std::string entry = *item;
+        size_t eq = entry.find('=');
+        if (eq != std::string::npos) {
+            env[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+    }
+    for (const auto& [name, value] : extra) {
+        env[name] = value;
+    }
+    std::vector<std::string> envText;
+    for (const auto& [name, value] : env) {
+        envText.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : envText) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> argText = arguments;
+    std::vector<char*> argv;
+    for (std::string& a : argText) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+
+    // Close-on-exec, so that a helper started meanwhile on another thread does not hold the
+    // pipe open.
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    pid_t pid = 0;
+    int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    Output output;
+    char buffer[4096];
+    ssize_t n;
+    while (failed == 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        output.standardOutput.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    if (failed == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        output.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return output;
+}
+
+// An X server of the test's own, on a display number that no other server holds; stopped when
+// the object goes.
+class XvfbServer {
+  public:
+    XvfbServer() {
+        // Numbers far from the usual ones, drawn at random so that tests that run at the same
+        // time, and servers that are just going away, stay apart.
+        std::mt19937 random(static_cast<unsigned>(::getpid()) ^ std::random_device()());
+        for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
+            Start(200 + static_cast<int>(random() % 2000));
+        }
+    }
+    ~XvfbServer() { Stop(); }
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    void Stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+    // Empty when the server did not start.
+    const std::string& Display() const { return display_; }
+
+  private:
+    void Start(int number) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        std::string display = ":" + std::to_string(number);
+        std::string fd = std::to_string(fds[1]);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The server goes with the test, even when the test is killed.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::close(fds[0]);
+            ::fcntl(fds[1], F_SETFD, 0);
+            int devNull = ::open("/dev/null", O_RDWR);
+            ::dup2(devNull, STDIN_FILENO);
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+            ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+                     "1280x800x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        // The server writes its display number and a line end once it accepts connections, and
+        // ends when it cannot write them all; a server that cannot have that number ends without
+        // a word.
+        std::string written;
+        char c = 0;
+        while (written.find('\n') == std::string::npos && ::read(fds[0], &c, 1) == 1) {
+            written += c;
+        }
+        ::close(fds[0]);
+        if (written.find('\n') != std::string::npos && std::atoi(written.c_str()) == number) {
+            display_ = display;
+        } else {
+            Stop();
+        }
+    }
+
+    pid_t pid_ = -1;
+    std::string display_;
+};
+class TrashAlertsTest : public ::testing::Test {
+  protected:
+    std::map<std::string, std::string> SandboxEnvironment() const {
+        return {{"HOME", sandbox.Home()}, {"XDG_DATA_HOME", sandbox.Home() + "/.local/share"}};
+    }
+
+    void TrashPut(const std::string& path) {
+        Output put = Command({"trash-put", path}, SandboxEnvironment());
+        ASSERT_EQ(put.exitStatus, 0) << "trash-put " << path;
+        ASSERT_FALSE(std::filesystem::exists(path));
+    }
+
+    // A sparse file of that many bytes in the sandbox's home, thrown away.
+    void TrashBigFile(off_t bytes) {
+        std::string path = sandbox.Home() + "/big.iso";
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, bytes), 0);
+        ::close(fd);
+        TrashPut(path);
+    }
+
+    // Runs the helper with "-TrashChanged" on the display while act answers the alert. When act
+    // could not, or the helper has not ended a minute later, the server is stopped, which ends
+    // the helper.
+    Sandbox::Run RunAnswering(XvfbServer& server, const std::function<bool()>& act) {
+        std::promise<Sandbox::Run> ended;
+        std::future<Sandbox::Run> run = ended.get_future();
+        std::thread helper([&] {
+            ended.set_value(sandbox.RunHelper({"-TrashChanged"}, {{"DISPLAY", server.Display()}}));
+        });
+        if (!act() || run.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+            server.Stop();
+        }
+        helper.join();
+        return run.get();
+    }
+
+    // The window id of the shown alert, waited for; empty when none appeared.
+    std::string WaitForAlert(const XvfbServer& server) {
+        Output search = Command({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
+                                 "--class", "Sarventide4Helper"},
+                                {{"DISPLAY", server.Display()}});
+        std::string id = search.standardOutput.substr(0, search.standardOutput.find('\n'));
+        return search.exitStatus == 0 ? id : "";
+    }
+
+    // Width and height of the window, as xdotool writes them.
+    std::string Geometry(const XvfbServer& server, const std::string& window) {
+        Output out =
+            Command({"xdotool", "getwindowgeometry", window}, {{"DISPLAY", server.Display()}});
+        size_t at = out.standardOutput.find("Geometry: ");
+        return at == std::string::npos ? "" : out.standardOutput.substr(at + 10, 7);
+    }
+
+    bool PressKey(const XvfbServer& server, const std::string& window, const char* key) {
+        return Command({"xdotool", "windowfocus", "--sync", window, "key", key},
+                       {{"DISPLAY", server.Display()}})
+                   .exitStatus == 0;
+    }
+
+    Sandbox sandbox;
+};
+
+}  // namespace
+
+TEST_F(TrashAlertsTest, TheSizeAlertThenTheApplicationAlertOnAnXServer) {
+    XvfbServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    std::string bundle = sandbox.InstallMainApplication();
+    TrashBigFile(60 * 1000 * 1000);
+
+    std::string geometry;
+    Sandbox::Run run = RunAnswering(server, [&] {
+        std::string window = WaitForAlert(server);
+        if (window.empty()) {
+            return false;
+        }
+        geometry = Geometry(server, window);
+        return PressKey(server, window, "Return");
+    });
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(geometry, "480x145");
+    EXPECT_THAT(sandbox.Scripts(), ElementsAre("tell application \"" + bundle +
+                                               "\"\nactivate\nSecureEmptyTrash\nend tell"));
+    EXPECT_TRUE(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeSize"));
+    EXPECT_TRUE(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeTime"));
+
+    std::string app = sandbox.Home() + "/Photo Organizer.app";
+    WritePlistFile(app + "/Contents/Info.plist",
+                   {{"CFBundleIdentifier", std::string("com.example.photo-organizer")}});
+    TrashPut(app);
+
+    run = RunAnswering(server, [&] {
+        std::string window = WaitForAlert(server);
+        if (window.empty()) {
+            return false;
+        }
+        geometry = Geometry(server, window);
+        return PressKey(server, window, "Escape");
+    });
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(geometry, "512x145");
+    EXPECT_EQ(sandbox.Scripts().size(), 1u);  // nothing more was sent
+    std::string preferences = ReadFile(sandbox.HelperPreferencesPath());
+    EXPECT_THAT(preferences, HasSubstr("<string>Photo Organizer.app</string>"));
+    EXPECT_THAT(preferences, HasSubstr("<string>big.iso</string>"));
+}
+
+TEST_F(TrashAlertsTest, WithoutADisplayTheWarningIsLoggedAndRecorded) {
+    sandbox.InstallMainApplication();
+    TrashBigFile(60 * 1000 * 1000);
+
+    Sandbox::Run run = sandbox.RunHelper({"-TrashChanged"});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_THAT(run.standardError, HasSubstr("No display available to show the alert.\n"));
+    EXPECT_THAT(sandbox.Scripts(), IsEmpty());
+    EXPECT_EQ(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeSize"), 60000000);
+}
