@@ -1,7 +1,6 @@
 #include "platform/SpecialFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -36,7 +35,6 @@ TEST(SpecialFolderTrash, IsNilWithoutAHome) {
 TEST(SpecialFolderTrash, EntriesShowTheNameTheyHadBeforeTheTrash) {
     TemporaryHome home;
     std::string trash = home.Path() + "/.local/share/Trash";
-    ::mkdir((trash + "/files/Mail.2.app").c_str(), 0755);  // WriteFile makes the parents
     WriteFile(trash + "/files/Mail.2.app/Contents/Info.plist", "");
     WriteFile(trash + "/info/Mail.2.app.trashinfo",
               "[Trash "

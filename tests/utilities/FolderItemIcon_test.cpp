@@ -225,7 +225,8 @@ TEST_F(IconZVQTest, ThePlottedIconIsAnImagePassAndAMaskPassMerged) {
 
 TEST_F(IconZVQTest, ThePlottedIconWithoutMaskOrValidIcon) {
     gui_.contextMask = false;
-    auto* fake = dynamic_cast<FakePicture*>(Icon(32, 1).get());
+    platform::PicturePtr picture = Icon(32, 1);
+    auto* fake = dynamic_cast<FakePicture*>(picture.get());
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->mask, nullptr);
 
@@ -271,7 +272,8 @@ TEST_F(IconZVQTest, QuickLookElseTheWorkspaceIcon) {
 TEST_F(IconZVQTest, EveryOtherSourceIsTheIconFamily) {
     for (int source : {-2, 0, 5, 1000}) {
         gui_.log.clear();
-        auto* fake = dynamic_cast<FakePicture*>(Icon(128, source).get());
+        platform::PicturePtr picture = Icon(128, source);
+        auto* fake = dynamic_cast<FakePicture*>(picture.get());
         ASSERT_NE(fake, nullptr) << source;
         EXPECT_THAT(gui_.log,
                     ElementsAre("NewIcon " + path_, "Valid", "IconFamily", "GetIconImage 128"));
