@@ -20,6 +20,7 @@
 #include "support/FakeScriptInterpreter.h"
 #include "support/FakeWindowSystem.h"
 #include "support/PlistFile.h"
+#include "support/PreferencesHome.h"
 #include "support/RecordingLog.h"
 #include "support/RegisteredApp.h"
 #include "support/TemporaryHome.h"
@@ -94,6 +95,7 @@ class TrashWatchTest : public ::testing::Test {
         return windows.shown.size() == 1 && windows.shown[0].window == std::type_index(window);
     }
 
+    PreferencesHome freshPreferences;  // the store not yet loaded in this program
     TemporaryHome home;
     RegisteredApp app;
     RecordingLog log;
@@ -143,7 +145,6 @@ TEST_F(TrashWatchTest, TheSizeRules) {
     for (const SizeCase& c : kSizeCases) {
         SCOPED_TRACE(c.what);
         TemporaryHome caseHome;
-        CorePreferences::Load();
         SparseFile(caseHome.Path() + "/.local/share/Trash/files/big", c.size);
         GivenLastWarning(c.lastWarnSize, c.lastWarnSecondsAgo);
         windows.shown.clear();
@@ -284,7 +285,6 @@ TEST_F(TrashWatchTest, WhatIsNotANewApplicationIsRecordedButNotAnnounced) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TemporaryHome caseHome;
-        CorePreferences::Load();
         std::string files = caseHome.Path() + "/.local/share/Trash/files";
         WritePlistFile(files + "/Foo.app/Contents/Info.plist",
                        {{"CFBundleIdentifier", std::string(c.identifier)}});
@@ -316,6 +316,7 @@ TEST_F(TrashWatchTest, AnEmptyTrashEmptiesTheHistory) {
 }
 
 TEST(TrashWatchWithoutDisplay, TheAlertIsLoggedAndTheWarningStillRecorded) {
+    PreferencesHome freshPreferences;
     TemporaryHome home;
     RegisteredApp app;
     RecordingLog log;
