@@ -145,7 +145,6 @@ TEST_F(ScriptRunnerTest, TheChildGetsNoOtherDescriptors) {
 }
 
 TEST_F(ScriptRunnerTest, CompileKeepsTheTextThatExecuteRuns) {
-    Interpreter("cat > \"" + Out() + "\"\nexit 1\n");
     struct Recording : platform::ScriptInterpreter {
         platform::ScriptErrorPtr Run(const std::string& script) override {
             runs.push_back(script);
