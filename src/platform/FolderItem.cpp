@@ -115,8 +115,9 @@ FolderItemPtr FolderItem::Child(const std::string& name) const {
 }
 
 PicturePtr FolderItem::OpenAsPicture() const {
+    // Only a plain file is read: a pipe or a device could keep the read waiting for ever.
     struct ::stat info {};
-    if (!Stat(info) || S_ISDIR(info.st_mode)) {
+    if (!Stat(info) || !S_ISREG(info.st_mode)) {
         return nullptr;
     }
     GuiModule* gui = Gui();

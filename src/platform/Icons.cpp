@@ -66,8 +66,13 @@ ImagePtr IconForFile(const FolderItem& item) {
 
 PicturePtr QuickLookPicture(const FolderItem& item, int maxWidth, int maxHeight, bool iconMode,
                             double scaleFactor) {
+    // Only a plain file has a preview; reading a pipe or a device could wait for ever.
+    struct ::stat info {};
+    if (::stat(item.AbsolutePath().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return nullptr;
+    }
     PictureSystem* pictures = Pictures();
-    if (pictures == nullptr || item.Directory()) {
+    if (pictures == nullptr) {
         return nullptr;
     }
     return pictures->QuickLook(item.AbsolutePath(), maxWidth, maxHeight, iconMode, scaleFactor);

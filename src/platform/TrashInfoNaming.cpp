@@ -1,5 +1,7 @@
 #include "platform/TrashInfoNaming.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -61,7 +63,13 @@ std::string TrashInfoOriginalName(const std::string& trashInfo) {
 }
 
 std::string TrashInfoNaming::KnownName(const FolderItem& entry) const {
-    std::ifstream file(infoFolder_ + "/" + entry.Name() + ".trashinfo", std::ios::binary);
+    std::string path = infoFolder_ + "/" + entry.Name() + ".trashinfo";
+    // Only a plain file is read: a pipe there could keep the read waiting for ever.
+    struct ::stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return "";
+    }
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         return "";
     }

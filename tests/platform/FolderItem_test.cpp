@@ -142,6 +142,8 @@ TEST_F(FolderItemTest, OpenAsPictureWithoutWindowSystemIsNil) {
     EXPECT_EQ(none.asked, 1);
     // Nothing to read: the window system is not even asked.
     EXPECT_EQ(FolderItem(At("missing.png")).OpenAsPicture(), nullptr);
+    ASSERT_EQ(::mkfifo(At("pipe.png").c_str(), 0644), 0);
+    EXPECT_EQ(FolderItem(At("pipe.png")).OpenAsPicture(), nullptr);
     EXPECT_EQ(FolderItem(dir_.Path()).OpenAsPicture(), nullptr);
     EXPECT_EQ(none.asked, 1);
 }

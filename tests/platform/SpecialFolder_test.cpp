@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "platform/TrashInfoNaming.h"
@@ -41,6 +43,8 @@ TEST(SpecialFolderTrash, EntriesShowTheNameTheyHadBeforeTheTrash) {
               "Info]\nPath=/home/u/Applications/My%20Mail.app\nDeletionDate=2026-01-01T10:00:00\n");
     WriteFile(trash + "/files/report.txt", "x");
     WriteFile(trash + "/files/Orphan.app/Contents/Info.plist", "");
+    // An info file that is a pipe would never end: it is not read.
+    ASSERT_EQ(::mkfifo((trash + "/info/Orphan.app.trashinfo").c_str(), 0644), 0);
 
     platform::FolderItemPtr folder = platform::SpecialFolder::Trash();
     ASSERT_EQ(folder->Count(), 3);

@@ -124,6 +124,11 @@ TEST_F(QtPicturesTest, QuickLookPreviewsWhatReadsAsAPicture) {
     QImage fallback = Seen(Icon(notes, 64, 4));
     EXPECT_FALSE(fallback.isNull());
     EXPECT_EQ(fallback, Seen(Icon(notes, 64, 3)));
+
+    // A pipe is never read, so it cannot keep the preview waiting.
+    std::string pipe = dir_.Path() + "/pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EQ(Seen(Icon(pipe, 64, 4)), Seen(Icon(pipe, 64, 3)));
 }
 
 TEST_F(QtPicturesTest, AnItemWithoutIconFileHasTheThemesIcon) {
