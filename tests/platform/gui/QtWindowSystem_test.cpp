@@ -20,6 +20,7 @@
 #include "app/windows/wndAlertTrashSize.h"
 #include "app/windows/wndAlertTrashUninstall.h"
 #include "platform/ApplicationBundle.h"
+#include "platform/Exceptions.h"
 #include "platform/GuiModule.h"
 #include "platform/Text.h"
 #include "support/FakeApplicationRegistry.h"
@@ -363,4 +364,21 @@ TEST_F(QtWindowSystemAtScaleTwo, PicturesAtScaleTwo) {
     }
     platform::Gui()->Windows();
     ShowBothAtScale(2);
+}
+
+TEST_F(QtWindowSystemTest, WhatAHandlerRaisesClosesTheWindowAndLeavesShowModal) {
+    wndAlertTrashSize window;
+    window.btnLaunch()->Action = [](platform::PushButton&) {
+        throw platform::NilObjectException("from the handler");
+    };
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>("btnLaunch")->click();
+        closed = !dialog->isVisible();
+    });
+    EXPECT_THROW(window.ShowModal(), platform::NilObjectException);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(window.Native(), nullptr);
 }
