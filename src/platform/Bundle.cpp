@@ -1,69 +1,24 @@
 #include "platform/Bundle.h"
 
-#include <plist/plist.h>
 #include <sys/stat.h>
 
-#include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "platform/PlistNodes.h"
 
 namespace platform {
 namespace {
 
-// An information file is a few kilobytes; what is far larger is not read.
-constexpr std::uintmax_t kMaximumInfoSize = 16 * 1024 * 1024;
-
-struct PlistFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-using PlistHolder = std::unique_ptr<void, PlistFree>;
-
-bool IsFolder(const std::string& path) {
+bool Is(const std::string& path, unsigned type) {
     struct ::stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path) {
-    struct ::stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uintmax_t>(info.st_size) > kMaximumInfoSize) {
-        return std::nullopt;
+// The dictionary of an information file; Nil when there is none. Only a plain file is read: a
+// pipe could keep the read waiting for ever.
+std::shared_ptr<const PlistDictionary> ReadInfo(const std::string& path) {
+    if (!Is(path, S_IFREG)) {
+        return nullptr;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// The text values at the top of an XML or binary property list holding a dictionary.
-std::map<std::string, std::string> TextValues(const std::string& data) {
-    std::map<std::string, std::string> strings;
-    plist_t parsed = nullptr;
-    plist_from_memory(data.data(), static_cast<std::uint32_t>(data.size()), &parsed);
-    PlistHolder root(parsed);
-    if (root == nullptr || plist_get_node_type(root.get()) != PLIST_DICT) {
-        return strings;
-    }
-    plist_dict_iter it = nullptr;
-    plist_dict_new_iter(root.get(), &it);
-    std::unique_ptr<void, void (*)(void*)> iterator(it, ::free);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(root.get(), it, &key, &value);
-        if (key == nullptr) {
-            break;
-        }
-        std::unique_ptr<char, void (*)(void*)> keyHolder(key, ::free);
-        if (value != nullptr && plist_get_node_type(value) == PLIST_STRING) {
-            std::uint64_t length = 0;
-            const char* text = plist_get_string_ptr(value, &length);
-            strings.emplace(key, std::string(text, static_cast<std::size_t>(length)));
-        }
-    }
-    return strings;
+    return std::dynamic_pointer_cast<const PlistDictionary>(ReadPlistFile(path));
 }
 
 }  // namespace
@@ -77,26 +32,22 @@ FileURLPtr NewFileURL(const FolderItem& item) {
 }
 
 std::shared_ptr<Bundle> Bundle::Create(const FileURL& url) {
-    if (!IsFolder(url.Path())) {
+    if (!Is(url.Path(), S_IFDIR)) {
         return nullptr;
     }
-    std::optional<std::string> info = ReadSmallFile(url.Path() + "/Contents/Info.plist");
-    if (!info.has_value()) {
-        info = ReadSmallFile(url.Path() + "/Info.plist");
-    }
-    std::map<std::string, std::string> strings;
-    if (info.has_value()) {
-        strings = TextValues(*info);
-    }
-    return std::shared_ptr<Bundle>(new Bundle(url.Path(), std::move(strings)));
+    std::string contentsInfo = url.Path() + "/Contents/Info.plist";
+    std::shared_ptr<const PlistDictionary> info =
+        Is(contentsInfo, S_IFREG) ? ReadInfo(contentsInfo) : ReadInfo(url.Path() + "/Info.plist");
+    return std::shared_ptr<Bundle>(new Bundle(url.Path(), std::move(info)));
 }
 
 std::optional<std::string> Bundle::InfoString(const std::string& key) const {
-    auto found = strings_.find(key);
-    if (found == strings_.end()) {
+    auto text =
+        info_ != nullptr ? std::dynamic_pointer_cast<PlistString>(info_->Lookup(key)) : nullptr;
+    if (text == nullptr) {
         return std::nullopt;
     }
-    return found->second;
+    return text->str;
 }
 
 }  // namespace platform

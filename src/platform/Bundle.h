@@ -1,11 +1,11 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/FolderItem.h"
+#include "platform/PlistObject.h"
 
 namespace platform {
 
@@ -38,11 +38,11 @@ class Bundle {
     std::string ResourcesPath() const { return path_ + "/Contents/Resources"; }
 
   private:
-    Bundle(std::string path, std::map<std::string, std::string> strings)
-        : path_(std::move(path)), strings_(std::move(strings)) {}
+    Bundle(std::string path, std::shared_ptr<const PlistDictionary> info)
+        : path_(std::move(path)), info_(std::move(info)) {}
 
     std::string path_;
-    std::map<std::string, std::string> strings_;
+    std::shared_ptr<const PlistDictionary> info_;
 };
 using BundlePtr = std::shared_ptr<Bundle>;
 
