@@ -91,6 +91,18 @@ class TrashWatchTest : public ::testing::Test {
         return CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory");
     }
 
+    // The one alert shown, brought to the front, with its header; its launch button pressed.
+    void ExpectAlertAnswered(const std::type_info& window, const std::string& header,
+                             const std::string& command) {
+        ASSERT_TRUE(ShownOnly(window));
+        EXPECT_EQ(windows.shown[0].header, header);
+        EXPECT_THAT(windows.activations, ElementsAre(true));
+        EXPECT_THAT(windows.animationBehaviors, ElementsAre(3));
+        EXPECT_THAT(interpreter.scripts,
+                    ElementsAre("tell application \"/apps/Sarventide.app\"\nactivate\n" + command +
+                                "\nend tell"));
+    }
+
     bool ShownOnly(const std::type_info& window) const {
         return windows.shown.size() == 1 && windows.shown[0].window == std::type_index(window);
     }
@@ -180,14 +192,9 @@ TEST_F(TrashWatchTest, TheSizeAlertNamesTheSizeAndTheTimeIsTakenAfterItClosed) {
 
     EXPECT_TRUE(app.Get().Handle_WatchTrash());
 
-    ASSERT_TRUE(ShownOnly(typeid(wndAlertTrashSize)));
-    EXPECT_EQ(windows.shown[0].header,
-              "The contents of Trash has grown to 52.4 MB and it should be emptied.");
-    EXPECT_THAT(windows.activations, ElementsAre(true));
-    EXPECT_THAT(windows.animationBehaviors, ElementsAre(3));
-    EXPECT_THAT(interpreter.scripts,
-                ElementsAre("tell application \"/apps/Sarventide.app\"\nactivate\n"
-                            "SecureEmptyTrash\nend tell"));
+    ExpectAlertAnswered(typeid(wndAlertTrashSize),
+                        "The contents of Trash has grown to 52.4 MB and it should be emptied.",
+                        "SecureEmptyTrash");
     platform::DatePtr time =
         CorePreferences::GetPrefsDateValue("TrashLastWarnSizeTime", nullptr, "");
     ASSERT_NE(time, nullptr);
@@ -228,15 +235,10 @@ TEST_F(TrashWatchTest, ANewApplicationIsAnnouncedOnceByItsDisplayName) {
 
     EXPECT_TRUE(app.Get().Handle_WatchTrash());
 
-    ASSERT_TRUE(ShownOnly(typeid(wndAlertTrashUninstall)));
-    EXPECT_EQ(windows.shown[0].header,
-              "You have attempted to remove the application \"Foo\" by simply moving it to "
-              "Trash.");
-    EXPECT_THAT(windows.activations, ElementsAre(true));
-    EXPECT_THAT(windows.animationBehaviors, ElementsAre(3));
-    EXPECT_THAT(interpreter.scripts,
-                ElementsAre("tell application \"/apps/Sarventide.app\"\nactivate\n"
-                            "UninstallTrashedApps\nend tell"));
+    ExpectAlertAnswered(
+        typeid(wndAlertTrashUninstall),
+        "You have attempted to remove the application \"Foo\" by simply moving it to Trash.",
+        "UninstallTrashedApps");
     EXPECT_THAT(History(), ElementsAre("Foo.app"));
     // Nothing about the size is recorded by an application check.
     EXPECT_FALSE(HelperHasKey("TrashLastWarnSizeSize"));

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <future>
 #include <map>
 #include <random>
@@ -185,16 +184,19 @@ class TrashAlertsTest : public ::testing::Test {
         TrashPut(path);
     }
 
-    // Runs the helper with "-TrashChanged" on the display while act answers the alert. When act
-    // could not, or the helper has not ended a minute later, the server is stopped, which ends
-    // the helper.
-    Sandbox::Run RunAnswering(XvfbServer& server, const std::function<bool()>& act) {
+    // Runs the helper with "-TrashChanged" on the display, waits for its alert, keeps the alert's
+    // size and presses key. When that fails, or the helper has not ended a minute later, the
+    // server is stopped, which ends the helper.
+    Sandbox::Run RunAnswering(XvfbServer& server, const char* key, std::string& geometry) {
         std::promise<Sandbox::Run> ended;
         std::future<Sandbox::Run> run = ended.get_future();
         std::thread helper([&] {
             ended.set_value(sandbox.RunHelper({"-TrashChanged"}, {{"DISPLAY", server.Display()}}));
         });
-        if (!act() || run.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        std::string window = WaitForAlert(server);
+        geometry = window.empty() ? "" : Geometry(server, window);
+        bool answered = !window.empty() && PressKey(server, window, key);
+        if (!answered || run.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
             server.Stop();
         }
         helper.join();
@@ -236,14 +238,7 @@ TEST_F(TrashAlertsTest, TheSizeAlertThenTheApplicationAlertOnAnXServer) {
     TrashBigFile(60 * 1000 * 1000);
 
     std::string geometry;
-    Sandbox::Run run = RunAnswering(server, [&] {
-        std::string window = WaitForAlert(server);
-        if (window.empty()) {
-            return false;
-        }
-        geometry = Geometry(server, window);
-        return PressKey(server, window, "Return");
-    });
+    Sandbox::Run run = RunAnswering(server, "Return", geometry);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_EQ(geometry, "480x145");
     EXPECT_THAT(sandbox.Scripts(), ElementsAre("tell application \"" + bundle +
@@ -256,14 +251,7 @@ TEST_F(TrashAlertsTest, TheSizeAlertThenTheApplicationAlertOnAnXServer) {
                    {{"CFBundleIdentifier", std::string("com.example.photo-organizer")}});
     TrashPut(app);
 
-    run = RunAnswering(server, [&] {
-        std::string window = WaitForAlert(server);
-        if (window.empty()) {
-            return false;
-        }
-        geometry = Geometry(server, window);
-        return PressKey(server, window, "Escape");
-    });
+    run = RunAnswering(server, "Escape", geometry);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     EXPECT_EQ(geometry, "512x145");
     EXPECT_EQ(sandbox.Scripts().size(), 1u);  // nothing more was sent

@@ -86,41 +86,47 @@ void ExpectSharedValues(const AlertWindow& window) {
 
 }  // namespace
 
-TEST(AlertWindows, TheUninstallAlertHasItsLayoutAndTexts) {
-    wndAlertTrashUninstall window;
-    EXPECT_EQ(window.Width, 512);
+namespace {
+
+// The window's values, its controls in tab order and its two texts.
+void ExpectAlert(const AlertWindow& window, int width, const std::vector<ExpectedControl>& controls,
+                 const std::string& header, const std::string& description) {
+    EXPECT_EQ(window.Width, width);
     ExpectSharedValues(window);
-    ExpectControls(window, {
-                               {"cvsAppIcon", 24, 15, 64, 64, false, false, false, false},
-                               {"lblHeader", 104, 15, 384, 34, true, true, true, false},
-                               {"lblDescription", 104, 57, 384, 28, true, true, true, false},
-                               {"btnLaunch", 341, 105, 147, 20, false, false, true, true},
-                               {"btnCancel", 249, 105, 80, 20, false, false, true, true},
-                               {"btnSettings", 24, 105, 91, 20, true, false, false, true},
-                           });
-    EXPECT_EQ(window.lblHeader()->Text,
-              "You have attempted to remove the application \"^0\" by simply moving it to Trash.");
-    EXPECT_EQ(window.lblDescription()->Text,
-              "Would you like to launch Sarventide to uninstall the application correctly, along "
-              "with all of its related components?");
+    ExpectControls(window, controls);
+    EXPECT_EQ(window.lblHeader()->Text, header);
+    EXPECT_EQ(window.lblDescription()->Text, description);
+}
+
+}  // namespace
+
+TEST(AlertWindows, TheUninstallAlertHasItsLayoutAndTexts) {
+    ExpectAlert(wndAlertTrashUninstall(), 512,
+                {
+                    {"cvsAppIcon", 24, 15, 64, 64, false, false, false, false},
+                    {"lblHeader", 104, 15, 384, 34, true, true, true, false},
+                    {"lblDescription", 104, 57, 384, 28, true, true, true, false},
+                    {"btnLaunch", 341, 105, 147, 20, false, false, true, true},
+                    {"btnCancel", 249, 105, 80, 20, false, false, true, true},
+                    {"btnSettings", 24, 105, 91, 20, true, false, false, true},
+                },
+                "You have attempted to remove the application \"^0\" by simply moving it to Trash.",
+                "Would you like to launch Sarventide to uninstall the application correctly, along "
+                "with all of its related components?");
 }
 
 TEST(AlertWindows, TheSizeAlertIsTheUninstallAlertMadeNarrower) {
-    wndAlertTrashSize window;
-    EXPECT_EQ(window.Width, 480);
-    ExpectSharedValues(window);
-    ExpectControls(window, {
-                               {"cvsAppIcon", 24, 15, 64, 64, false, false, false, false},
-                               {"lblHeader", 104, 15, 352, 34, true, true, true, false},
-                               {"lblDescription", 104, 57, 352, 28, true, true, true, false},
-                               {"btnLaunch", 309, 105, 147, 20, false, false, true, true},
-                               {"btnCancel", 217, 105, 80, 20, false, false, true, true},
-                               {"btnSettings", 24, 105, 91, 20, true, false, false, true},
-                           });
-    EXPECT_EQ(window.lblHeader()->Text,
-              "The contents of Trash has grown to ^0 and it should be emptied.");
-    EXPECT_EQ(window.lblDescription()->Text,
-              "Would you like to launch Sarventide to securely erase the contents of Trash?");
+    ExpectAlert(wndAlertTrashSize(), 480,
+                {
+                    {"cvsAppIcon", 24, 15, 64, 64, false, false, false, false},
+                    {"lblHeader", 104, 15, 352, 34, true, true, true, false},
+                    {"lblDescription", 104, 57, 352, 28, true, true, true, false},
+                    {"btnLaunch", 309, 105, 147, 20, false, false, true, true},
+                    {"btnCancel", 217, 105, 80, 20, false, false, true, true},
+                    {"btnSettings", 24, 105, 91, 20, true, false, false, true},
+                },
+                "The contents of Trash has grown to ^0 and it should be emptied.",
+                "Would you like to launch Sarventide to securely erase the contents of Trash?");
 }
 
 namespace {
