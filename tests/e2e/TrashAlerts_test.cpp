@@ -19,6 +19,7 @@
 
 #include "support/PlistFile.h"
 #include "support/Sandbox.h"
+#include "support/TempDir.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -270,4 +271,27 @@ TEST_F(TrashAlertsTest, WithoutADisplayTheWarningIsLoggedAndRecorded) {
     EXPECT_THAT(run.standardError, HasSubstr("No display available to show the alert.\n"));
     EXPECT_THAT(sandbox.Scripts(), IsEmpty());
     EXPECT_EQ(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeSize"), 60000000);
+}
+
+TEST(BundlePictures, TheBundleHoldsTheIconAtOneAndTwiceItsSize) {
+    struct Picture {
+        const char* name;
+        unsigned size;
+    };
+    for (Picture picture : {Picture{"picAppIcon.png", 64}, Picture{"picAppIcon@2x.png", 128}}) {
+        SCOPED_TRACE(picture.name);
+        std::string png =
+            ReadFile(std::string(HELPER_BUNDLE_DIR) + "/Contents/Resources/" + picture.name);
+        ASSERT_GE(png.size(), 24u);
+        EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        // The header chunk's width and height, big-endian.
+        auto at = [&](size_t offset) {
+            return static_cast<unsigned>(static_cast<unsigned char>(png[offset])) << 24 |
+                   static_cast<unsigned>(static_cast<unsigned char>(png[offset + 1])) << 16 |
+                   static_cast<unsigned>(static_cast<unsigned char>(png[offset + 2])) << 8 |
+                   static_cast<unsigned>(static_cast<unsigned char>(png[offset + 3]));
+        };
+        EXPECT_EQ(at(16), picture.size);
+        EXPECT_EQ(at(20), picture.size);
+    }
 }
