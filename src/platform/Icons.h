@@ -15,13 +15,13 @@ namespace platform {
 // Contents/Resources; otherwise, or when that file is missing, the theme's icon for its type.
 IconPtr NewIcon(const FolderItem& item);
 
-// FolderItem.IconMBS: the item's icon as a picture width pixels wide; Nil when there is none.
+// The item's icon as a picture width pixels wide; Nil when there is none.
 PicturePtr FileIcon(const FolderItem& item, int width, int windowsFlags);
 
 // The workspace's image of the item's icon.
 ImagePtr IconForFile(const FolderItem& item);
 
-// FolderItem.QuickLookMBS: a preview of the item's content, for what can be read as a picture.
+// A preview of the item's content, for what can be read as a picture.
 PicturePtr QuickLookPicture(const FolderItem& item, int maxWidth, int maxHeight, bool iconMode,
                             double scaleFactor);
 

@@ -4,8 +4,8 @@
 
 namespace platform::SpecialFolder {
 
-// The user's home trash of the freedesktop.org Trash specification, the folder that holds the
-// thrown-away items; Nil when there is no home to find it in. It need not exist yet.
+// The files/ folder of the user's freedesktop.org home trash, which holds the thrown-away items;
+// Nil when there is no home to find it in. It need not exist yet.
 FolderItemPtr Trash();
 
 }  // namespace platform::SpecialFolder
