@@ -32,6 +32,7 @@ void ModuleInitialize() {
 void ModuleFinalize() {
     platform::TraceStep("ModuleFinalize");
     platform::ReleaseFrameworkModuleState();
+    platform::TraceStep("CorePreferences.ReleaseDefaults");
     CorePreferences::ReleaseDefaults();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "support/RecordingLog.h"
 #include "support/RecordingTrace.h"
+#include "support/TemporaryHome.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -28,6 +29,7 @@ int RunWithAppRecord(Adjust adjust) {
 }  // namespace
 
 TEST(Startup, RunsEveryStepInOrderAndExitsWithZero) {
+    TemporaryHome home;
     RecordingLog log;
     RecordingTrace trace;
     EXPECT_EQ(Startup::ProgramMain(), 0);
@@ -39,7 +41,8 @@ TEST(Startup, RunsEveryStepInOrderAndExitsWithZero) {
                     "RuntimeInitExternalClasses", "InitPluginEntrypoints", "NewAppInstance",
                     "RuntimeRegisterAppObject", "RunFrameworkInitialization", "LateStartup",
                     "RuntimeRun", "Quit", "RuntimeRun quit", "ModuleFinalize",
-                    "ReleaseFrameworkModuleState", "RuntimeExit"));
+                    "ReleaseFrameworkModuleState", "CorePreferences.ReleaseDefaults",
+                    "RuntimeExit"));
 }
 
 TEST(Startup, AppAnswersTheObjectThatWasConstructedOnce) {
