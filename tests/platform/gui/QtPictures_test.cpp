@@ -142,6 +142,13 @@ TEST_F(QtPicturesTest, AnItemWithoutIconFileHasTheThemesIcon) {
     EXPECT_EQ(Seen(Icon(dir_.Path() + "/Bare.app", 32, 1)).size(), QSize(32, 32));
 }
 
+TEST_F(QtPicturesTest, NoPixelsMakeNoPicture) {
+    for (int source : {-1, 0, 1, 2, 3, 4}) {
+        EXPECT_EQ(Icon(app_, 0, source), nullptr) << source;
+        EXPECT_EQ(Icon(dir_.Path() + "/wide.png", -5, source), nullptr) << source;
+    }
+}
+
 TEST_F(QtPicturesTest, OpenAsPictureReadsPicturesOnly) {
     platform::PicturePtr picture = platform::FolderItem(dir_.Path() + "/wide.png").OpenAsPicture();
     ASSERT_NE(picture, nullptr);
