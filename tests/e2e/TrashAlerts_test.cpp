@@ -13,6 +13,7 @@
 #include <future>
 #include <map>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -213,12 +214,19 @@ class TrashAlertsTest : public ::testing::Test {
         return search.exitStatus == 0 ? id : "";
     }
 
-    // Width and height of the window, as xdotool writes them.
+    // The window's size and place on the screen: "WIDTHxHEIGHT+X+Y".
     std::string Geometry(const XvfbServer& server, const std::string& window) {
-        Output out =
-            Command({"xdotool", "getwindowgeometry", window}, {{"DISPLAY", server.Display()}});
-        size_t at = out.standardOutput.find("Geometry: ");
-        return at == std::string::npos ? "" : out.standardOutput.substr(at + 10, 7);
+        Output out = Command({"xdotool", "getwindowgeometry", "--shell", window},
+                             {{"DISPLAY", server.Display()}});
+        std::map<std::string, std::string> values;
+        std::istringstream lines(out.standardOutput);
+        for (std::string line; std::getline(lines, line);) {
+            size_t eq = line.find('=');
+            if (eq != std::string::npos) {
+                values[line.substr(0, eq)] = line.substr(eq + 1);
+            }
+        }
+        return values["WIDTH"] + "x" + values["HEIGHT"] + "+" + values["X"] + "+" + values["Y"];
     }
 
     bool PressKey(const XvfbServer& server, const std::string& window, const char* key) {
@@ -241,7 +249,7 @@ TEST_F(TrashAlertsTest, TheSizeAlertThenTheApplicationAlertOnAnXServer) {
     std::string geometry;
     Sandbox::Run run = RunAnswering(server, "Return", geometry);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-    EXPECT_EQ(geometry, "480x145");
+    EXPECT_EQ(geometry, "480x145+400+327");  // centred on the 1280 by 800 screen
     EXPECT_THAT(sandbox.Scripts(), ElementsAre("tell application \"" + bundle +
                                                "\"\nactivate\nSecureEmptyTrash\nend tell"));
     EXPECT_TRUE(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeSize"));
@@ -254,7 +262,7 @@ TEST_F(TrashAlertsTest, TheSizeAlertThenTheApplicationAlertOnAnXServer) {
 
     run = RunAnswering(server, "Escape", geometry);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-    EXPECT_EQ(geometry, "512x145");
+    EXPECT_EQ(geometry, "512x145+384+327");
     EXPECT_EQ(sandbox.Scripts().size(), 1u);  // nothing more was sent
     std::string preferences = ReadFile(sandbox.HelperPreferencesPath());
     EXPECT_THAT(preferences, HasSubstr("<string>Photo Organizer.app</string>"));
