@@ -14,7 +14,7 @@ namespace platform {
 // All but ShowModal and Close is inline: the window system's module reads a window without
 // linking against the program.
 class Window {
-public:
+  public:
     Window() = default;
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -75,7 +75,7 @@ public:
     bool FullScreenButton = false;
     int MacProcID = 0;
 
-protected:
+  protected:
     // What a window class's constructor runs, so that every control and every layout value is
     // in place when the window has been made.
     void Constructor() {
@@ -85,7 +85,7 @@ protected:
     virtual void CreateControls() {}
     virtual void Layout() {}
 
-private:
+  private:
     std::vector<std::unique_ptr<Control>> controls_;
     NativeWindow* native_ = nullptr;
 };

@@ -9,7 +9,7 @@ class Window;
 // Windows shown modally, with their controls. The real one shows them on the display through
 // the window system's module; the module implements this interface as well.
 class WindowSystem {
-public:
+  public:
     virtual ~WindowSystem() = default;
 
     // Shows the window modally and returns once it has closed, by Close or by its close box.
