@@ -14,6 +14,9 @@ public:
     virtual ~GuiModule() = default;
     virtual PictureSystem& Pictures() = 0;
     virtual WindowSystem& Windows() = 0;
+    // False when the display that the environment names does not answer: windows cannot be
+    // shown then, though pictures can still be made off screen.
+    virtual bool CanShowWindows() = 0;
 };
 
 // Where the module comes from: the real one loads it from the bundle's Frameworks folder.

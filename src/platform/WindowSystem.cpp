@@ -51,7 +51,7 @@ class DisplayWindowSystem : public WindowSystem {
             return nullptr;
         }
         GuiModule* module = Gui();
-        return module != nullptr ? &module->Windows() : nullptr;
+        return module != nullptr && module->CanShowWindows() ? &module->Windows() : nullptr;
     }
 };
 

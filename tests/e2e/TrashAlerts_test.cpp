@@ -281,6 +281,18 @@ TEST_F(TrashAlertsTest, WithoutADisplayTheWarningIsLoggedAndRecorded) {
     EXPECT_EQ(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeSize"), 60000000);
 }
 
+TEST_F(TrashAlertsTest, ADisplayThatDoesNotAnswerCountsAsNone) {
+    sandbox.InstallMainApplication();
+    TrashBigFile(60 * 1000 * 1000);
+
+    // A display number that no X server serves.
+    Sandbox::Run run = sandbox.RunHelper({"-TrashChanged"}, {{"DISPLAY", ":4711"}});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_THAT(run.standardError, HasSubstr("No display available to show the alert.\n"));
+    EXPECT_EQ(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeSize"), 60000000);
+}
+
 TEST(BundlePictures, TheBundleHoldsTheIconAtOneAndTwiceItsSize) {
     struct Picture {
         const char* name;

@@ -155,6 +155,7 @@ class FakePictureSystem : public platform::PictureSystem,
 
     platform::PictureSystem& Pictures() override { return *this; }
     platform::WindowSystem& Windows() override { throw std::logic_error("no windows here"); }
+    bool CanShowWindows() override { return false; }
     platform::GuiModule* Module() override { return this; }
 
     Log log;

@@ -109,6 +109,7 @@ class FakeGuiModule : public platform::GuiModule, public platform::GuiModuleSour
   public:
     platform::PictureSystem& Pictures() override { return pictures; }
     platform::WindowSystem& Windows() override { return windows; }
+    bool CanShowWindows() override { return true; }
     platform::GuiModule* Module() override { return this; }
 
     FakePictureSystem pictures;
