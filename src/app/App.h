@@ -6,7 +6,7 @@
 
 // The helper's application class: the Open handler and the jobs of the command-line switches.
 class App : public platform::Application {
-public:
+  public:
     void Event_Open();
     bool Handle_WatchTrash();
     void EventLoadedPrefs();

@@ -23,12 +23,13 @@ constexpr char kSarventide[] = "com.velmorsa.Sarventide4";
 // 50 MiB: the growth that warns, and the least size that the five-day rule warns about.
 constexpr double kWarnSize = 52428800;
 
-// Brings the helper to the front and shows the alert with the first "^0" of its header
-// replaced; returns once the alert has closed.
+void BringHelperToFront() {
+    platform::Service<platform::WindowSystem>::Get().ActivateIgnoringOtherApps(true);
+}
+
+// Shows the alert with the first "^0" of its header replaced; returns once it has closed.
 void ShowAlert(AlertWindow& window, const std::string& value) {
-    platform::WindowSystem& windows = platform::Service<platform::WindowSystem>::Get();
-    windows.ActivateIgnoringOtherApps(true);
-    windows.SetAnimationBehavior(window, 3);
+    platform::Service<platform::WindowSystem>::Get().SetAnimationBehavior(window, 3);
     platform::Label& header = *platform::NotNil(window.lblHeader());
     header.Text = platform::Replace(header.Text, "^0", value);
     window.ShowModal();
@@ -69,6 +70,7 @@ bool App::Handle_WatchTrash() {
 
     if (sizeWarning) {
         if (!CorePreferences::GetPrefsBoolValue("AgentIgnoreTrashSize", kSarventide)) {
+            BringHelperToFront();
             auto window = std::make_unique<wndAlertTrashSize>();
             ShowAlert(*window, FolderItemExtension::FormatFileSize(size, 0, true));
         }
@@ -96,6 +98,7 @@ bool App::Handle_WatchTrash() {
         CorePreferences::SetPrefsValue("TrashUninstallerHistory", namesSeen);
         if (found &&
             !CorePreferences::GetPrefsBoolValue("AgentIgnoreAppsDraggedToTrash", kSarventide)) {
+            BringHelperToFront();
             auto window = std::make_unique<wndAlertTrashUninstall>();
             ShowAlert(*window, announcedName);
         }

@@ -10,7 +10,7 @@ namespace {
 
 // Found from /proc/self/exe: <bundle>.app/Contents/MacOS/<executable>.
 class ExecutableBundle : public ApplicationBundle {
-public:
+  public:
     FolderItemPtr BundleFolder() override {
         std::error_code error;
         std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -49,10 +49,16 @@ ApplicationBundle& Service<ApplicationBundle>::Real() {
     return bundle;
 }
 
-FolderItemPtr BundleFolder() { return Service<ApplicationBundle>::Get().BundleFolder(); }
+FolderItemPtr BundleFolder() {
+    return Service<ApplicationBundle>::Get().BundleFolder();
+}
 
-FolderItemPtr GetApplicationBundleResources() { return ContentsFolder("Resources"); }
+FolderItemPtr GetApplicationBundleResources() {
+    return ContentsFolder("Resources");
+}
 
-FolderItemPtr GetApplicationBundleFrameworks() { return ContentsFolder("Frameworks"); }
+FolderItemPtr GetApplicationBundleFrameworks() {
+    return ContentsFolder("Frameworks");
+}
 
 }  // namespace platform

@@ -7,7 +7,7 @@ namespace platform {
 
 // The running helper's own application bundle.
 class ApplicationBundle {
-public:
+  public:
     virtual ~ApplicationBundle() = default;
     // The bundle folder ("….app"), or Nil when the executable does not run inside one.
     virtual FolderItemPtr BundleFolder() = 0;

@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
 class FrameworksModule : public GuiModuleSource {
-public:
+  public:
     GuiModule* Module() override {
         if (!tried_) {
             tried_ = true;
@@ -17,7 +17,7 @@ public:
         return module_;
     }
 
-private:
+  private:
     static GuiModule* Load() {
         FolderItemPtr frameworks = GetApplicationBundleFrameworks();
         if (frameworks == nullptr) {
@@ -29,7 +29,8 @@ private:
         if (handle == nullptr) {
             return nullptr;
         }
-        auto entry = reinterpret_cast<GuiModule* (*)()>(::dlsym(handle, "Sarventide4HelperGuiModule"));
+        auto entry =
+            reinterpret_cast<GuiModule* (*)()>(::dlsym(handle, "Sarventide4HelperGuiModule"));
         return entry != nullptr ? entry() : nullptr;
     }
 

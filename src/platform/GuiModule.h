@@ -10,7 +10,7 @@ class WindowSystem;
 // The window system: pictures, drawing, icons and windows, in a module of its own so that a run
 // that shows nothing never loads Qt.
 class GuiModule {
-public:
+  public:
     virtual ~GuiModule() = default;
     virtual PictureSystem& Pictures() = 0;
     virtual WindowSystem& Windows() = 0;
@@ -21,7 +21,7 @@ public:
 
 // Where the module comes from: the real one loads it from the bundle's Frameworks folder.
 class GuiModuleSource {
-public:
+  public:
     virtual ~GuiModuleSource() = default;
     // The module, loaded on the first call; Nil when it cannot be loaded.
     virtual GuiModule* Module() = 0;
@@ -30,7 +30,9 @@ public:
 template <>
 GuiModuleSource& Service<GuiModuleSource>::Real();
 
-inline GuiModule* Gui() { return Service<GuiModuleSource>::Get().Module(); }
+inline GuiModule* Gui() {
+    return Service<GuiModuleSource>::Get().Module();
+}
 
 }  // namespace platform
 

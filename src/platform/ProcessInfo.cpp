@@ -6,14 +6,14 @@ namespace platform {
 namespace {
 
 class CommandLine : public ProcessInfo {
-public:
+  public:
     void Record(int argc, char** argv) { arguments_.assign(argv, argv + (argc > 0 ? argc : 0)); }
     int argumentCount() override { return static_cast<int>(arguments_.size()); }
     std::string argument(int index) override {
         return index >= 0 && index < argumentCount() ? arguments_[static_cast<size_t>(index)] : "";
     }
 
-private:
+  private:
     std::vector<std::string> arguments_;
 };
 
@@ -29,6 +29,8 @@ ProcessInfo& Service<ProcessInfo>::Real() {
     return TheCommandLine();
 }
 
-void RecordProcessArguments(int argc, char** argv) { TheCommandLine().Record(argc, argv); }
+void RecordProcessArguments(int argc, char** argv) {
+    TheCommandLine().Record(argc, argv);
+}
 
 }  // namespace platform

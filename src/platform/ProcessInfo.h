@@ -8,7 +8,7 @@ namespace platform {
 
 // The running process's arguments, the executable path first.
 class ProcessInfo {
-public:
+  public:
     virtual ~ProcessInfo() = default;
     virtual int argumentCount() = 0;
     virtual std::string argument(int index) = 0;

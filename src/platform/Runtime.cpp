@@ -31,13 +31,13 @@ RuntimeState& State() {
 
 std::string Demangled(const char* name) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> text(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> text(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
     return status == 0 && text ? std::string(text.get()) : std::string(name);
 }
 
 class NoTrace : public StartupTrace {
-public:
+  public:
     void Step(const char*) override {}
 };
 
@@ -91,9 +91,13 @@ void RuntimeSetExceptionHelper(ExceptionHelper helper) {
     State().exceptionHelper = helper;
 }
 
-void RuntimeInitExternalClasses() { TraceStep("RuntimeInitExternalClasses"); }
+void RuntimeInitExternalClasses() {
+    TraceStep("RuntimeInitExternalClasses");
+}
 
-void InitPluginEntrypoints() { TraceStep("InitPluginEntrypoints"); }
+void InitPluginEntrypoints() {
+    TraceStep("InitPluginEntrypoints");
+}
 
 void RuntimeRegisterAppObject(std::shared_ptr<Application> app, const ClassRecord& record) {
     TraceStep("RuntimeRegisterAppObject");
@@ -101,7 +105,9 @@ void RuntimeRegisterAppObject(std::shared_ptr<Application> app, const ClassRecor
     State().appClass = &record;
 }
 
-Application* GetAppObject() { return State().app.get(); }
+Application* GetAppObject() {
+    return State().app.get();
+}
 
 void RunFrameworkInitialization(void (*lateStartup)()) {
     TraceStep("RunFrameworkInitialization");

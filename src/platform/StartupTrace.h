@@ -7,7 +7,7 @@ namespace platform {
 // Told of each start-up and shutdown step as it runs; the real one ignores them, a test records
 // the order.
 class StartupTrace {
-public:
+  public:
     virtual ~StartupTrace() = default;
     virtual void Step(const char* name) = 0;
 };
@@ -15,6 +15,8 @@ public:
 template <>
 StartupTrace& Service<StartupTrace>::Real();
 
-inline void TraceStep(const char* name) { Service<StartupTrace>::Get().Step(name); }
+inline void TraceStep(const char* name) {
+    Service<StartupTrace>::Get().Step(name);
+}
 
 }  // namespace platform

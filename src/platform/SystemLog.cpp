@@ -8,7 +8,7 @@ namespace {
 
 // One syslog message a call, and the same text on standard error for whoever started the helper.
 class SyslogAndStderr : public SystemLog {
-public:
+  public:
     SyslogAndStderr() { openlog("Sarventide4Helper", LOG_PID, LOG_USER); }
     ~SyslogAndStderr() override { closelog(); }
 
@@ -40,6 +40,8 @@ SystemLog& Service<SystemLog>::Real() {
 
 namespace System {
 
-void DebugLog(const std::string& text) { platform::Service<platform::SystemLog>::Get().Write(text); }
+void DebugLog(const std::string& text) {
+    platform::Service<platform::SystemLog>::Get().Write(text);
+}
 
 }  // namespace System

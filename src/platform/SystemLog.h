@@ -8,7 +8,7 @@ namespace platform {
 
 // Where System.DebugLog writes: one message a call.
 class SystemLog {
-public:
+  public:
     virtual ~SystemLog() = default;
     virtual void Write(const std::string& text) = 0;
 };

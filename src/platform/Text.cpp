@@ -21,10 +21,15 @@ std::vector<char32_t> Decode(const std::string& text) {
     size_t n = text.size();
     for (size_t i = 0; i < n;) {
         unsigned char lead = bytes[i];
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                    : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F
-                                                                                   : lead & 0x07;
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
+        char32_t cp = length == 1   ? lead
+                      : length == 2 ? lead & 0x1F
+                      : length == 3 ? lead & 0x0F
+                                    : lead & 0x07;
         bool valid = length > 0 && i + length <= n;
         for (int k = 1; valid && k < length; ++k) {
             valid = (bytes[i + k] & 0xC0) == 0x80;
@@ -176,7 +181,9 @@ int IndexOf(const std::vector<std::string>& items, const std::string& text) {
     return -1;
 }
 
-double Abs(double value) { return std::fabs(value); }
+double Abs(double value) {
+    return std::fabs(value);
+}
 
 std::string Format(double value, const std::string& pattern) {
     size_t point = pattern.find('.');

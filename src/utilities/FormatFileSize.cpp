@@ -17,10 +17,10 @@ struct Unit {
 
 // Indexed by sizeKind 2 to 9; kind 1 (bytes) is written apart.
 constexpr Unit kUnits[] = {
-    {1000, 1, kWholePattern, " KB"},       {1024, 1, kWholePattern, " KiB"},
-    {1000, 2, kOneDecimalPattern, " MB"},  {1024, 2, kOneDecimalPattern, " MiB"},
-    {1000, 3, kOneDecimalPattern, " GB"},  {1024, 3, kOneDecimalPattern, " GiB"},
-    {1000, 4, kOneDecimalPattern, " TB"},  {1024, 4, kOneDecimalPattern, " TiB"},
+    {1000, 1, kWholePattern, " KB"},      {1024, 1, kWholePattern, " KiB"},
+    {1000, 2, kOneDecimalPattern, " MB"}, {1024, 2, kOneDecimalPattern, " MiB"},
+    {1000, 3, kOneDecimalPattern, " GB"}, {1024, 3, kOneDecimalPattern, " GiB"},
+    {1000, 4, kOneDecimalPattern, " TB"}, {1024, 4, kOneDecimalPattern, " TiB"},
 };
 
 int AutomaticKind(double magnitude) {

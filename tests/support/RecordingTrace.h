@@ -7,12 +7,12 @@
 
 // Puts itself in place of the start-up trace for its lifetime and keeps every step.
 class RecordingTrace : public platform::StartupTrace {
-public:
+  public:
     RecordingTrace() : override_(*this) {}
     void Step(const char* name) override { steps.emplace_back(name); }
 
     std::vector<std::string> steps;
 
-private:
+  private:
     platform::Service<platform::StartupTrace>::Override override_;
 };

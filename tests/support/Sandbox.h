@@ -9,7 +9,7 @@
 // A world of the helper's own for one end-to-end test: a temporary HOME (preferences, Trash,
 // ~/Applications) and a fake osascript first on PATH that keeps every script it is handed.
 class Sandbox {
-public:
+  public:
     Sandbox();
 
     std::string Home() const { return root_.Path() + "/home"; }
@@ -40,7 +40,7 @@ public:
     std::string HelperPreferencesPath() const;
     std::string MainPreferencesPath() const;
 
-private:
+  private:
     TempDir root_;
 };
 

@@ -11,7 +11,7 @@ namespace gui {
 namespace {
 
 class QtGuiModule : public platform::GuiModule {
-public:
+  public:
     platform::PictureSystem& Pictures() override {
         EnsureQtApplication();
         if (!pictures_) {
@@ -33,7 +33,7 @@ public:
                QGuiApplication::platformName() != QLatin1String("offscreen");
     }
 
-private:
+  private:
     std::unique_ptr<platform::PictureSystem> pictures_;
     std::unique_ptr<platform::WindowSystem> windows_;
 };
@@ -71,7 +71,8 @@ void EnsureQtApplication() {
 
 }  // namespace gui
 
-extern "C" __attribute__((visibility("default"))) platform::GuiModule* Sarventide4HelperGuiModule() {
+extern "C" __attribute__((visibility("default"))) platform::GuiModule*
+Sarventide4HelperGuiModule() {
     static gui::QtGuiModule module;
     return &module;
 }
