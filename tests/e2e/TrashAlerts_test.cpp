@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/PlistFile.h"
 #include "support/Sandbox.h"
 #include "support/TempDir.h"
@@ -26,73 +26,12 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-extern char** environ;
-
 namespace {
 
-struct Output {
-    int exitStatus = -1;
-    std::string standardOutput;
-};
-
 // Runs a program found on PATH with the environment plus extra, and answers its output.
-Output Command(const std::vector<std::string>& arguments,
-               const std::map<std::string, std::string>& extra) {
-    std::map<std::string, std::string> env;
-    for (char** item = environ; *item != nullptr; ++item) {
-        std::string entry = *item;
-        size_t eq = entry.find('=');
-        if (eq != std::string::npos) {
-            env[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-    }
-    for (const auto& [name, value] : extra) {
-        env[name] = value;
-    }
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : env) {
-        envText.push_back(name + "=" + value);
-    }
-    std::vector<char*> envp;
-    for (std::string& e : envText) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    std::vector<std::string> argText = arguments;
-    std::vector<char*> argv;
-    for (std::string& a : argText) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-
-    // Close-on-exec, so that a helper started meanwhile on another thread does not hold the
-    // pipe open.
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    pid_t pid = 0;
-    int failed = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
-    Output output;
-    char buffer[4096];
-    ssize_t n;
-    while (failed == 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        output.standardOutput.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(pipeFds[0]);
-    if (failed == 0) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        output.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return output;
+ChildOutput Command(const std::vector<std::string>& arguments,
+                    const std::map<std::string, std::string>& extra) {
+    return RunChild(arguments, EnvironmentWith(extra), STDOUT_FILENO);
 }
 
 // An X server of the test's own, on a display number that no other server holds; stopped when
@@ -171,7 +110,7 @@ class TrashAlertsTest : public ::testing::Test {
     }
 
     void TrashPut(const std::string& path) {
-        Output put = Command({"trash-put", path}, SandboxEnvironment());
+        ChildOutput put = Command({"trash-put", path}, SandboxEnvironment());
         ASSERT_EQ(put.exitStatus, 0) << "trash-put " << path;
         ASSERT_FALSE(std::filesystem::exists(path));
     }
@@ -207,19 +146,19 @@ class TrashAlertsTest : public ::testing::Test {
 
     // The window id of the shown alert, waited for; empty when none appeared.
     std::string WaitForAlert(const XvfbServer& server) {
-        Output search = Command({"timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
-                                 "--class", "Sarventide4Helper"},
-                                {{"DISPLAY", server.Display()}});
-        std::string id = search.standardOutput.substr(0, search.standardOutput.find('\n'));
+        ChildOutput search = Command({"timeout", "30", "xdotool", "search", "--sync",
+                                      "--onlyvisible", "--class", "Sarventide4Helper"},
+                                     {{"DISPLAY", server.Display()}});
+        std::string id = search.text.substr(0, search.text.find('\n'));
         return search.exitStatus == 0 ? id : "";
     }
 
     // The window's size and place on the screen: "WIDTHxHEIGHT+X+Y".
     std::string Geometry(const XvfbServer& server, const std::string& window) {
-        Output out = Command({"xdotool", "getwindowgeometry", "--shell", window},
-                             {{"DISPLAY", server.Display()}});
+        ChildOutput out = Command({"xdotool", "getwindowgeometry", "--shell", window},
+                                  {{"DISPLAY", server.Display()}});
         std::map<std::string, std::string> values;
-        std::istringstream lines(out.standardOutput);
+        std::istringstream lines(out.text);
         for (std::string line; std::getline(lines, line);) {
             size_t eq = line.find('=');
             if (eq != std::string::npos) {

@@ -1,15 +1,12 @@
 #include "support/Sandbox.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
-extern char** environ;
+#include "support/ChildProcess.h"
 
 std::string HelperExecutable() {
     return std::string(HELPER_BUNDLE_DIR) + "/Contents/MacOS/Sarventide4Helper";
@@ -76,65 +73,16 @@ std::string Sandbox::MainPreferencesPath() const {
 
 Sandbox::Run Sandbox::RunHelper(const std::vector<std::string>& arguments,
                                 const std::map<std::string, std::string>& extra) const {
-    std::map<std::string, std::string> env;
-    for (char** item = environ; *item != nullptr; ++item) {
-        std::string entry = *item;
-        size_t eq = entry.find('=');
-        if (eq != std::string::npos) {
-            env[entry.substr(0, eq)] = entry.substr(eq + 1);
-        }
-    }
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_CONFIG_HOME",
-                             "XDG_DATA_HOME", "QT_SCALE_FACTOR"}) {
-        env.erase(name);
-    }
-    env["HOME"] = Home();
-    env["PATH"] = Root() + "/bin:/usr/local/bin:/usr/bin:/bin";
+    std::map<std::string, std::string> sandboxed{
+        {"HOME", Home()}, {"PATH", Root() + "/bin:/usr/local/bin:/usr/bin:/bin"}};
     for (const auto& [name, value] : extra) {
-        env[name] = value;
+        sandboxed[name] = value;
     }
-
-    std::vector<std::string> envText;
-    for (const auto& [name, value] : env) {
-        envText.push_back(name + "=" + value);
-    }
+    std::map<std::string, std::string> env =
+        EnvironmentWith(sandboxed, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                    "XDG_CONFIG_HOME", "XDG_DATA_HOME", "QT_SCALE_FACTOR"});
     std::vector<std::string> argText{HelperExecutable()};
     argText.insert(argText.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : argText) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& e : envText) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFds[1], STDERR_FILENO);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        int devNull = ::open("/dev/null", O_RDONLY);
-        ::dup2(devNull, STDIN_FILENO);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    Run run;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        run.standardError.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
+    ChildOutput child = RunChild(argText, env, STDERR_FILENO);
+    return Run{child.exitStatus, child.text};
 }
