@@ -1,6 +1,7 @@
 #include "support/Sandbox.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
