@@ -16,7 +16,7 @@ class ApplicationBundle {
 template <>
 ApplicationBundle& Service<ApplicationBundle>::Real();
 
-// Application.BundleFolderMBS
+// The running helper's bundle folder.
 FolderItemPtr BundleFolder();
 // The bundle's Contents/Resources folder; Nil when there is none.
 FolderItemPtr GetApplicationBundleResources();

@@ -26,7 +26,7 @@ ApplicationRegistry& Service<ApplicationRegistry>::Real();
 // searches $HOME/Applications and /Applications.
 std::unique_ptr<ApplicationRegistry> NewFolderApplicationRegistry(std::vector<std::string> folders);
 
-// LaunchServicesFindApplicationForInfoMBS: the bundle, or Nil.
+// The installed application's bundle, through the registry in use; Nil when it is not found.
 FolderItemPtr LaunchServicesFindApplicationForInfo(const std::string& creator,
                                                    const std::string& bundleIdentifier,
                                                    const std::string& name);

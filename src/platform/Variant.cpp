@@ -153,7 +153,7 @@ int VariantGetArrayElementType(const Variant& value) {
         value.Value());
 }
 
-Variant GetVariantArrayValueMBS(const Variant& value, int index) {
+Variant GetVariantArrayValue(const Variant& value, int index) {
     return std::visit(
         [index](const auto& held) -> Variant {
             using T = std::decay_t<decltype(held)>;

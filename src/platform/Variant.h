@@ -92,7 +92,7 @@ bool VariantIsArray(const Variant& value);
 // The element type code of the array held, 0 when the value holds none.
 int VariantGetArrayElementType(const Variant& value);
 // The element at a 0-based index of the array held; Nil when there is no such element.
-Variant GetVariantArrayValueMBS(const Variant& value, int index);
+Variant GetVariantArrayValue(const Variant& value, int index);
 
 // The array held, viewed as Array; raises TypeMismatchException when it holds another kind.
 template <class Array>

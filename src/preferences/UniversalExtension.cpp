@@ -81,7 +81,7 @@ std::shared_ptr<VariantArray> ArrayValueZVQ(const Variant& value) {
             }
             // Any other object array: its first element, which must hold a Variant array.
             return platform::VariantArrayAssignmentWithTypeCheck<VariantArray>(
-                platform::GetVariantArrayValueMBS(value, 0));
+                platform::GetVariantArrayValue(value, 0));
         default:
             break;
     }

@@ -78,12 +78,12 @@ TEST(Variant, ViewsAnArrayOnlyAsItsOwnKind) {
 
 TEST(Variant, GivesTheFirstElementOfAnyArray) {
     EXPECT_EQ(platform::VariantToInt32(
-                  platform::GetVariantArrayValueMBS(ArrayOf(platform::Int32Array{7, 8}), 0)),
+                  platform::GetVariantArrayValue(ArrayOf(platform::Int32Array{7, 8}), 0)),
               7);
     EXPECT_TRUE(platform::VariantToBoolean(
-        platform::GetVariantArrayValueMBS(ArrayOf(platform::BooleanArray{true}), 0)));
+        platform::GetVariantArrayValue(ArrayOf(platform::BooleanArray{true}), 0)));
     EXPECT_TRUE(
-        platform::IsNull(platform::GetVariantArrayValueMBS(ArrayOf(platform::StringArray{}), 0)));
+        platform::IsNull(platform::GetVariantArrayValue(ArrayOf(platform::StringArray{}), 0)));
 }
 
 TEST(Variant, TheNumericTestAcceptsNumbersAndNumberTexts) {
