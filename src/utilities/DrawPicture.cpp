@@ -33,10 +33,11 @@ void DrawPictureZVQ(platform::Graphics* g, const platform::PicturePtr& picture,
     int H = chosen->Height();
     std::optional<int> width = PointSize(W, scale);
     std::optional<int> height = PointSize(H, scale);
+    platform::Graphics& graphics = *platform::NotNil(g);
     if (!width.has_value() || !height.has_value()) {
         return;
     }
-    platform::NotNil(g)->DrawPicture(*chosen, x, y, *width, *height, 0, 0, W, H);
+    graphics.DrawPicture(*chosen, x, y, *width, *height, 0, 0, W, H);
 }
 
 }  // namespace Core

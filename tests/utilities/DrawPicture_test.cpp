@@ -60,8 +60,11 @@ TEST(DrawPictureZVQ, NilGraphicsRaiseOnlyWhenThereIsSomethingToDraw) {
     auto picture = Picture(64, 64);
     EXPECT_NO_THROW(Core::DrawPictureZVQ(nullptr, nullptr, picture, 0, 0, 2));
     EXPECT_NO_THROW(Core::DrawPictureZVQ(nullptr, picture, nullptr, 0, 0, 2));
-    EXPECT_THROW(Core::DrawPictureZVQ(nullptr, picture, nullptr, 0, 0, 1),
-                 platform::NilObjectException);
+    for (int scale : {1, 0}) {
+        EXPECT_THROW(Core::DrawPictureZVQ(nullptr, picture, nullptr, 0, 0, scale),
+                     platform::NilObjectException)
+            << scale;
+    }
 }
 
 // A scale of 0 would make a size of no number at all; nothing is drawn.
