@@ -1,5 +1,6 @@
 #include "app/windows/AppIconCanvas.h"
 
+#include "app/App.h"
 #include "app/windows/BundlePictures.h"
 #include "platform/ApplicationBundle.h"
 #include "platform/Exceptions.h"
@@ -11,6 +12,11 @@ namespace {
 // The window's backing scale factor as the whole number that drawing takes.
 int Scale(const AppIconCanvas& canvas) {
     return static_cast<int>(Core::BackingScaleFactorZVQ(platform::NotNil(canvas.Window())));
+}
+
+// The bundle folder of the running helper, as its application object knows it.
+platform::FolderItemPtr BundleFolderOf(const platform::Application& /*app*/) {
+    return platform::BundleFolder();
 }
 
 }  // namespace
@@ -28,9 +34,9 @@ void AppIconCanvas::Event_Paint(platform::Graphics& g, const std::vector<platfor
     } else {
         // The icon the desktop shows for the helper's own bundle, made afresh at every paint.
         platform::PicturePtr icon =
-            FolderItemExtension::IconZVQ(platform::NotNil(platform::BundleFolder()), 64, false, -1);
-        platform::PicturePtr icon2x = FolderItemExtension::IconZVQ(
-            platform::NotNil(platform::BundleFolder()), 128, false, -1);
+            FolderItemExtension::IconZVQ(platform::NotNil(BundleFolderOf(App())), 64, false, -1);
+        platform::PicturePtr icon2x =
+            FolderItemExtension::IconZVQ(platform::NotNil(BundleFolderOf(App())), 128, false, -1);
         if (icon != nullptr) {
             Core::DrawPictureZVQ(&g, icon, icon2x, 0, 0, Scale(*this));
         }

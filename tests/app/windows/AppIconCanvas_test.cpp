@@ -9,6 +9,7 @@
 
 #include "app/windows/AppIconCanvas.h"
 #include "platform/ApplicationBundle.h"
+#include "platform/Exceptions.h"
 #include "platform/GuiModule.h"
 #include "platform/PictureSystem.h"
 #include "support/FakeWindowSystem.h"
@@ -199,6 +200,17 @@ TEST_F(AppIconCanvasTest, ItsOwnPaintEventIsRaisedLast) {
     PaintAt(1);
     EXPECT_TRUE(raised);
     EXPECT_EQ(drawnBefore.size(), 1u);
+}
+
+// Runs before any bundle picture has loaded in this program, as the first test does.
+TEST_F(AppIconCanvasTest, WithoutApplicationObjectTheBundlesIconRaisesBeforeItsOwnPaint) {
+    bool raised = false;
+    canvas->Paint = [&](platform::Graphics&) { raised = true; };
+    app.ExitStatus();  // no application object from here on
+    FakeGraphics g;
+    EXPECT_THROW(canvas->Event_Paint(g, {}), platform::NilObjectException);
+    EXPECT_THAT(g.drawn, IsEmpty());
+    EXPECT_FALSE(raised);
 }
 
 TEST_F(AppIconCanvasTest, TheBundlePicturesByScaleKeptOnceLoaded) {
