@@ -202,6 +202,14 @@ TEST_F(AppIconCanvasTest, ItsOwnPaintEventIsRaisedLast) {
     EXPECT_EQ(drawnBefore.size(), 1u);
 }
 
+TEST_F(AppIconCanvasTest, OpenMakesItSixtyFourSquareWhateverTheLayoutGaveIt) {
+    canvas->Width = 100;
+    canvas->Height = 30;
+    canvas->Event_Open();
+    EXPECT_EQ(canvas->Width, 64);
+    EXPECT_EQ(canvas->Height, 64);
+}
+
 // Runs before any bundle picture has loaded in this program, as the first test does.
 TEST_F(AppIconCanvasTest, WithoutApplicationObjectTheBundlesIconRaisesBeforeItsOwnPaint) {
     bool raised = false;
