@@ -61,14 +61,24 @@ int ElementTypeOf(const FolderItemArray&) {
     return VarTypes::Object;
 }
 
-// A text that reads as a number, whole: leading and trailing blanks and a leading "+" allowed.
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A text that reads as a number, whole: leading and trailing blanks and one leading sign
+// allowed; digits or a point come next, so "nan" and "inf" are words, not numbers.
 bool ParseNumber(const std::string& text, double& number) {
     std::size_t first = text.find_first_not_of(" \t\r\n");
     std::size_t last = text.find_last_not_of(" \t\r\n");
     if (first == std::string::npos) {
         return false;
     }
-    if (text[first] == '+' && first < last) {
+    const bool hasSign = text[first] == '+' || text[first] == '-';
+    const std::size_t mantissa = hasSign ? first + 1 : first;
+    if (mantissa > last || !(IsDigit(text[mantissa]) || text[mantissa] == '.')) {
+        return false;
+    }
+    if (text[first] == '+') {
         ++first;
     }
     const char* begin = text.data() + first;

@@ -91,12 +91,16 @@ TEST(Variant, TheNumericTestAcceptsNumbersAndNumberTexts) {
                                Variant("42"), Variant(" -1.5e3 "), Variant("+7")}) {
         EXPECT_TRUE(platform::VariantIsNumeric(yes)) << platform::VariantToString(yes);
     }
-    for (const Variant& no : {Variant(), Variant(true), Variant("12 monkeys"), Variant(""),
-                              Variant(std::make_shared<platform::Dictionary>())}) {
+    for (const Variant& no :
+         {Variant(), Variant(true), Variant("12 monkeys"), Variant(""), Variant("-"),
+          Variant("+-5"), Variant("nan"), Variant("inf"), Variant("-Infinity"),
+          Variant(std::make_shared<platform::Dictionary>())}) {
         EXPECT_FALSE(platform::VariantIsNumeric(no));
     }
     EXPECT_DOUBLE_EQ(platform::VariantToDouble(Variant(" -1.5e3 ")), -1500);
     EXPECT_DOUBLE_EQ(platform::VariantToDouble(Variant("abc")), 0);
+    EXPECT_DOUBLE_EQ(platform::VariantToDouble(Variant("nan")), 0);
+    EXPECT_DOUBLE_EQ(platform::VariantToDouble(Variant("-.5")), -0.5);
 }
 
 TEST(Variant, ReadsAsOtherKinds) {

@@ -123,6 +123,7 @@ TEST(CorePreferences, TheNumberReadPassesOverWhatIsNotANumber) {
         {"ProxyPort", Variant(0.0), 0},
         {"ProxyPort", Variant(8080), 8080},
         {"ProxyPort", Variant("abc"), 80},
+        {"ProxyPort", Variant("nan"), 80},
         {"Other", Variant("abc"), 0},
         {"Other", Variant("12.5"), 12.5},
         {"Other", Variant(true), 0},
