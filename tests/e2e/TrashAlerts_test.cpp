@@ -125,17 +125,24 @@ class TrashAlertsTest : public ::testing::Test {
         TrashPut(path);
     }
 
+    // What the X server showed of an alert.
+    struct ShownAlert {
+        std::string geometry;
+        std::string title;
+    };
+
     // Runs the helper with "-TrashChanged" on the display, waits for its alert, keeps the alert's
-    // size and presses key. When that fails, or the helper has not ended a minute later, the
-    // server is stopped, which ends the helper.
-    Sandbox::Run RunAnswering(XvfbServer& server, const char* key, std::string& geometry) {
+    // size and title and presses key. When that fails, or the helper has not ended a minute
+    // later, the server is stopped, which ends the helper.
+    Sandbox::Run RunAnswering(XvfbServer& server, const char* key, ShownAlert& shown) {
         std::promise<Sandbox::Run> ended;
         std::future<Sandbox::Run> run = ended.get_future();
         std::thread helper([&] {
             ended.set_value(sandbox.RunHelper({"-TrashChanged"}, {{"DISPLAY", server.Display()}}));
         });
         std::string window = WaitForAlert(server);
-        geometry = window.empty() ? "" : Geometry(server, window);
+        shown.geometry = window.empty() ? "" : Geometry(server, window);
+        shown.title = window.empty() ? "?" : Title(server, window);
         bool answered = !window.empty() && PressKey(server, window, key);
         if (!answered || run.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
             server.Stop();
@@ -151,6 +158,13 @@ class TrashAlertsTest : public ::testing::Test {
                                      {{"DISPLAY", server.Display()}});
         std::string id = search.text.substr(0, search.text.find('\n'));
         return search.exitStatus == 0 ? id : "";
+    }
+
+    // The window's name as a window manager shows it in the title bar.
+    std::string Title(const XvfbServer& server, const std::string& window) {
+        ChildOutput out =
+            Command({"xdotool", "getwindowname", window}, {{"DISPLAY", server.Display()}});
+        return out.text.substr(0, out.text.find('\n'));
     }
 
     // The window's size and place on the screen: "WIDTHxHEIGHT+X+Y".
@@ -185,10 +199,11 @@ TEST_F(TrashAlertsTest, TheSizeAlertThenTheApplicationAlertOnAnXServer) {
     std::string bundle = sandbox.InstallMainApplication();
     TrashBigFile(60 * 1000 * 1000);
 
-    std::string geometry;
-    Sandbox::Run run = RunAnswering(server, "Return", geometry);
+    ShownAlert shown;
+    Sandbox::Run run = RunAnswering(server, "Return", shown);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-    EXPECT_EQ(geometry, "480x145+400+327");  // centred on the 1280 by 800 screen
+    EXPECT_EQ(shown.geometry, "480x145+400+327");  // centred on the 1280 by 800 screen
+    EXPECT_EQ(shown.title, "");
     EXPECT_THAT(sandbox.Scripts(), ElementsAre("tell application \"" + bundle +
                                                "\"\nactivate\nSecureEmptyTrash\nend tell"));
     EXPECT_TRUE(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeSize"));
@@ -199,9 +214,10 @@ TEST_F(TrashAlertsTest, TheSizeAlertThenTheApplicationAlertOnAnXServer) {
                    {{"CFBundleIdentifier", std::string("com.example.photo-organizer")}});
     TrashPut(app);
 
-    run = RunAnswering(server, "Escape", geometry);
+    run = RunAnswering(server, "Escape", shown);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-    EXPECT_EQ(geometry, "512x145+384+327");
+    EXPECT_EQ(shown.geometry, "512x145+384+327");
+    EXPECT_EQ(shown.title, "");
     EXPECT_EQ(sandbox.Scripts().size(), 1u);  // nothing more was sent
     std::string preferences = ReadFile(sandbox.HelperPreferencesPath());
     EXPECT_THAT(preferences, HasSubstr("<string>Photo Organizer.app</string>"));

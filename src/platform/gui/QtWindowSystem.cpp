@@ -1,3 +1,5 @@
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -10,6 +12,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -208,6 +212,36 @@ void ApplyWindowRecord(const platform::Window& window, AlertDialog& dialog) {
     dialog.setModal(true);
 }
 
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// Where the title is empty, Qt hands the X server the application's name instead; a window
+// without a title shows none.
+void KeepTitleEmpty(const platform::Window& window, QWidget& widget) {
+    if (!window.Title.empty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
+        return;
+    }
+    xcb_atom_t name = Atom(connection, "_NET_WM_NAME");
+    xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+    if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE) {
+        return;
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(widget.winId()), name, utf8, 8, 0, nullptr);
+    xcb_flush(connection);
+}
+
 void PlaceWindow(const platform::Window& window, AlertDialog& dialog) {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (window.Placement != 3 || screen == nullptr) {
@@ -261,6 +295,7 @@ class QtWindowSystem : public platform::WindowSystem {
 
         shown_.emplace_back(&window, &dialog);
         PlaceWindow(window, dialog);
+        KeepTitleEmpty(window, dialog);
         dialog.show();
         if (activate_) {
             dialog.raise();
