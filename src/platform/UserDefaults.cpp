@@ -1,9 +1,10 @@
 #include "platform/UserDefaults.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/ApplicationBundle.h"
-#include "platform/PlistNodes.h"
+#include "platform/Bundle.h"
 #include "platform/PreferencesService.h"
 
 namespace platform {
@@ -14,20 +15,11 @@ namespace {
 constexpr char kFallbackIdentifier[] = "com.velmorsa.Sarventide4Helper";
 
 std::string BundleIdentifier() {
-    FolderItemPtr bundle = BundleFolder();
-    if (bundle == nullptr) {
-        return kFallbackIdentifier;
-    }
-    auto info = std::dynamic_pointer_cast<PlistDictionary>(
-        ReadPlistFile(bundle->AbsolutePath() + "/Contents/Info.plist"));
-    auto identifier =
-        info == nullptr
-            ? nullptr
-            : std::dynamic_pointer_cast<PlistString>(info->Lookup("CFBundleIdentifier"));
-    if (identifier == nullptr || identifier->str.empty()) {
-        return kFallbackIdentifier;
-    }
-    return identifier->str;
+    FolderItemPtr folder = BundleFolder();
+    FileURLPtr url = folder != nullptr ? NewFileURL(*folder) : nullptr;
+    std::shared_ptr<Bundle> bundle = url != nullptr ? Bundle::Create(*url) : nullptr;
+    std::optional<std::string> identifier = bundle != nullptr ? bundle->Identifier() : std::nullopt;
+    return identifier && !identifier->empty() ? *identifier : kFallbackIdentifier;
 }
 
 class StandardUserDefaults : public UserDefaults {
