@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/FolderItem.h"
+#include "platform/files/FolderItem.h"
 #include "utilities/FolderItemSize.h"
 
 namespace {

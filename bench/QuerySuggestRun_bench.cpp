@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Date.h"
+#include "platform/base/Date.h"
 
 extern char** environ;
 

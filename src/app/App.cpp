@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 void App::EventLoadedPrefs() {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Application.h"
-#include "platform/FolderItem.h"
-#include "platform/Runtime.h"
+#include "platform/files/FolderItem.h"
+#include "platform/process/Application.h"
+#include "platform/process/Runtime.h"
 
 // The helper's application class: the Open handler and the jobs of the command-line switches.
 class App : public platform::Application {

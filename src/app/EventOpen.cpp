@@ -1,8 +1,8 @@
 #include "app/App.h"
-#include "platform/ProcessInfo.h"
-#include "platform/StringArray.h"
-#include "platform/SystemLog.h"
-#include "platform/Text.h"
+#include "platform/base/StringArray.h"
+#include "platform/base/Text.h"
+#include "platform/process/ProcessInfo.h"
+#include "platform/process/SystemLog.h"
 #include "preferences/CorePreferences.h"
 
 void App::Event_Open() {

@@ -1,6 +1,6 @@
 #include "app/App.h"
-#include "platform/ApplicationRegistry.h"
-#include "platform/SystemLog.h"
+#include "platform/process/ApplicationRegistry.h"
+#include "platform/process/SystemLog.h"
 
 platform::FolderItemPtr App::GetSarventide() {
     platform::FolderItemPtr bundle = platform::LaunchServicesFindApplicationForInfo(

@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "platform/Date.h"
+#include "platform/base/Date.h"
 #include "preferences/CorePreferences.h"
 
 namespace {

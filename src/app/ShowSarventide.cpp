@@ -1,7 +1,7 @@
 #include "app/App.h"
-#include "platform/ScriptRunner.h"
-#include "platform/SystemLog.h"
-#include "platform/Text.h"
+#include "platform/base/Text.h"
+#include "platform/process/ScriptRunner.h"
+#include "platform/process/SystemLog.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "app/windows/AppIconCanvas.h"
 #include "app/windows/wndAlertTrashSize.h"
 #include "app/windows/wndAlertTrashUninstall.h"
-#include "platform/Exceptions.h"
-#include "platform/Runtime.h"
-#include "platform/StartupTrace.h"
+#include "platform/base/Exceptions.h"
+#include "platform/process/Runtime.h"
+#include "platform/process/StartupTrace.h"
 #include "preferences/CorePreferences.h"
 
 namespace Startup {

@@ -1,5 +1,5 @@
 #include "app/Startup.h"
-#include "platform/ProcessInfo.h"
+#include "platform/process/ProcessInfo.h"
 
 int main(int argc, char** argv) {
     platform::RecordProcessArguments(argc, argv);

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/Date.h"
-#include "platform/PlistObject.h"
+#include "platform/base/Date.h"
+#include "platform/plist/PlistObject.h"
 
 namespace CoreFoundationExtension {
 

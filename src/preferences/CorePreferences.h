@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/Date.h"
-#include "platform/Dictionary.h"
-#include "platform/StringArray.h"
-#include "platform/Variant.h"
+#include "platform/base/Date.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/StringArray.h"
+#include "platform/base/Variant.h"
 
 // The preferences store: typed reads and writes of the helper's preference keys, and the
 // in-memory table of defaults.

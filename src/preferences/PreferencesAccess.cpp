@@ -1,7 +1,7 @@
 #include "preferences/PreferencesAccess.h"
 
-#include "platform/SystemLog.h"
-#include "platform/UserDefaults.h"
+#include "platform/prefs/UserDefaults.h"
+#include "platform/process/SystemLog.h"
 #include "preferences/CorePreferences.h"
 #include "preferences/ValueAsCF.h"
 #include "preferences/ValueAsVesk.h"

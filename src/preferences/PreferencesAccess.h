@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/PreferencesService.h"
-#include "platform/Variant.h"
+#include "platform/base/Variant.h"
+#include "platform/prefs/PreferencesService.h"
 
 // The only road between the preferences store and the platform's preferences service; every
 // read, write and removal is for the current user and any host.

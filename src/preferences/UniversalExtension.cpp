@@ -1,7 +1,7 @@
 #include "preferences/UniversalExtension.h"
 
-#include "platform/Dictionary.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/Exceptions.h"
 
 namespace UniversalExtension {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/StringArray.h"
-#include "platform/Variant.h"
+#include "platform/base/StringArray.h"
+#include "platform/base/Variant.h"
 
 namespace UniversalExtension {
 

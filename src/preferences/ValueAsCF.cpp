@@ -1,6 +1,6 @@
 #include "preferences/ValueAsCF.h"
 
-#include "platform/Dictionary.h"
+#include "platform/base/Dictionary.h"
 #include "preferences/UniversalExtension.h"
 
 namespace CorePreferences {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/PlistObject.h"
-#include "platform/Variant.h"
+#include "platform/base/Variant.h"
+#include "platform/plist/PlistObject.h"
 
 namespace CorePreferences {
 

@@ -1,8 +1,9 @@
 #include "preferences/ValueAsVesk.h"
 
-#include "platform/Dictionary.h"
-#include "platform/Exceptions.h"
-#include "platform/SystemLog.h"
+#include "platform/base/Dictionary.h"
+#include "platform/base/Exceptions.h"
+#include "platform/files/FolderItem.h"
+#include "platform/process/SystemLog.h"
 #include "preferences/CoreFoundationExtension.h"
 
 namespace CorePreferences {
@@ -60,7 +61,8 @@ Variant ValueAsVeskZVQ(const platform::PlistObjectPtr& object) {
         return Variant(data->Mem());
     }
     if (auto url = std::dynamic_pointer_cast<platform::PlistURL>(object)) {
-        return Variant(url->file());
+        std::optional<std::string> path = url->LocalPath();
+        return path ? Variant(std::make_shared<platform::FolderItem>(*path)) : Variant();
     }
     System::DebugLog("Unhandled VeskDictFromCFDict() of type: " + object->TypeDescription());
     return Variant();

@@ -1,4 +1,4 @@
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "utilities/Core.h"
 #include "utilities/GlobalMethods.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/Bundle.h"
+#include "platform/files/Bundle.h"
 
 namespace FolderItemExtension {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/FolderItem.h"
+#include "platform/files/FolderItem.h"
 
 namespace FolderItemExtension {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Picture.h"
-#include "platform/Window.h"
+#include "platform/ui/Picture.h"
+#include "platform/ui/Window.h"
 
 namespace Core {
 

@@ -2,7 +2,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "utilities/Core.h"
 
 namespace Core {

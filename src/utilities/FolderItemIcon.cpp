@@ -1,7 +1,7 @@
 #include "utilities/FolderItemIcon.h"
 
-#include "platform/Exceptions.h"
-#include "platform/Icons.h"
+#include "platform/base/Exceptions.h"
+#include "platform/ui/Icons.h"
 
 namespace FolderItemExtension {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/DirectorySize.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
+#include "platform/files/DirectorySize.h"
 
 namespace FolderItemExtension {
 

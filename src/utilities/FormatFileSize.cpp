@@ -1,6 +1,6 @@
 #include "utilities/FormatFileSize.h"
 
-#include "platform/Text.h"
+#include "platform/base/Text.h"
 
 namespace FolderItemExtension {
 namespace {

@@ -1,6 +1,6 @@
 #include "utilities/GlobalMethods.h"
 
-#include "platform/Gestalt.h"
+#include "platform/process/Gestalt.h"
 
 namespace GlobalMethods {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/App.h"
-#include "platform/Date.h"
+#include "platform/base/Date.h"
 #include "preferences/CorePreferences.h"
 #include "support/FakeApplicationRegistry.h"
 #include "support/FakeScriptInterpreter.h"

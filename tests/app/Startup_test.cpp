@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/App.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "support/RecordingLog.h"
 #include "support/RecordingTrace.h"
 #include "support/TemporaryHome.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/Date.h"
+#include "platform/base/Date.h"
 #include "support/PlistFile.h"
 #include "support/Sandbox.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/PreferencesService.h"
-#include "platform/UserDefaults.h"
+#include "platform/prefs/PreferencesService.h"
+#include "platform/prefs/UserDefaults.h"
 
 // Preferences in memory that count what they are asked, with flushes that fail on demand; put
 // in place of the real service (and of the standard user defaults) for its lifetime.

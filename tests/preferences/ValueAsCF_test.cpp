@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Dictionary.h"
+#include "platform/base/Dictionary.h"
+#include "platform/files/FolderItem.h"
 #include "preferences/UniversalExtension.h"
 #include "preferences/ValueAsVesk.h"
 

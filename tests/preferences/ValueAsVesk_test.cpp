@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-#include "platform/Dictionary.h"
+#include "platform/base/Dictionary.h"
+#include "platform/files/FolderItem.h"
 #include "preferences/CoreFoundationExtension.h"
 #include "preferences/ValueAsCF.h"
 #include "support/LocalTimeZone.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ApplicationRegistry.h"
+#include "platform/process/ApplicationRegistry.h"
 
 // Puts itself in place of the application registry for its lifetime: answers a bundle at the
 // path given (or Nil while the path is empty) and keeps every lookup.

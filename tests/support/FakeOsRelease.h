@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Gestalt.h"
+#include "platform/process/Gestalt.h"
 
 // Describes the running system with a given os-release text for its lifetime.
 class FakeOsRelease : public platform::OsRelease {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Picture.h"
+#include "platform/ui/Picture.h"
 
 // Graphics that keep every DrawPicture they are asked for.
 class RecordingGraphics : public platform::Graphics {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ProcessInfo.h"
+#include "platform/process/ProcessInfo.h"
 
 // Puts itself in place of the process information for its lifetime and answers these arguments;
 // counts how often the argument count is asked.

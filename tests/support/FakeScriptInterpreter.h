@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ScriptRunner.h"
+#include "platform/process/ScriptRunner.h"
 
 // Puts itself in place of the script interpreter for its lifetime: keeps every script it is
 // handed and answers the error set in `answer` (Nil: the script ran).

@@ -5,10 +5,10 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/Label.h"
-#include "platform/PushButton.h"
-#include "platform/Window.h"
-#include "platform/WindowSystem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowSystem.h"
 
 // Puts itself in place of the window system for its lifetime: keeps which window was shown with
 // which header, presses the button named in `press` (none: the close box) and keeps the closes,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/GuiModule.h"
+#include "platform/ui/GuiModule.h"
 
 // The window system's module linked into the test program, in place of the one that the bundle
 // would load, for the lifetime of the object.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SystemLog.h"
+#include "platform/process/SystemLog.h"
 
 // Puts itself in place of the system log for its lifetime and keeps every message.
 class RecordingLog : public platform::SystemLog {

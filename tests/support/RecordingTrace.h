@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/StartupTrace.h"
+#include "platform/process/StartupTrace.h"
 
 // Puts itself in place of the start-up trace for its lifetime and keeps every step.
 class RecordingTrace : public platform::StartupTrace {

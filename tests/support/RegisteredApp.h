@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/App.h"
-#include "platform/Runtime.h"
+#include "platform/process/Runtime.h"
 
 // A fresh App registered as the application object for its lifetime, as start-up registers it,
 // so that App() answers it. ExitStatus ends the run and answers the status Quit gave.

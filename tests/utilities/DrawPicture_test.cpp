@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "support/FakePicture.h"
 #include "utilities/Core.h"
 

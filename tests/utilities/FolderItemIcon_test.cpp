@@ -5,9 +5,9 @@
 
 #include <stdexcept>
 
-#include "platform/Exceptions.h"
-#include "platform/GuiModule.h"
-#include "platform/PictureSystem.h"
+#include "platform/base/Exceptions.h"
+#include "platform/ui/GuiModule.h"
+#include "platform/ui/PictureSystem.h"
 #include "support/FakePicture.h"
 #include "support/TempDir.h"
 

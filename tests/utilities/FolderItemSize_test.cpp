@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 #include "support/TempDir.h"
 
 namespace {

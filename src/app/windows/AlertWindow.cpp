@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/windows/AppIconCanvas.h"
-#include "platform/Label.h"
-#include "platform/PushButton.h"
-#include "platform/Runtime.h"
-#include "platform/Window.h"
+#include "platform/process/Runtime.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/Window.h"
 
 // One control of an alert: its place in the window's content, the edges it keeps, its tab place
 // and its text.

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/windows/BundlePictures.h"
-#include "platform/ApplicationBundle.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
+#include "platform/files/ApplicationBundle.h"
 #include "utilities/Core.h"
 #include "utilities/FolderItemIcon.h"
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Canvas.h"
-#include "platform/Picture.h"
-#include "platform/Runtime.h"
+#include "platform/process/Runtime.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Picture.h"
 
 // The helper's icon at the left of each alert: the bundle's pictures by the window's backing
 // scale factor, or else the icon of the helper's own bundle.

@@ -1,7 +1,8 @@
 #include "app/windows/BundlePictures.h"
 
-#include "platform/ApplicationBundle.h"
-#include "platform/Exceptions.h"
+#include "platform/base/Exceptions.h"
+#include "platform/files/ApplicationBundle.h"
+#include "platform/ui/PictureFile.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ platform::PicturePtr BundlePicture(platform::PicturePtr& cache, const char* name
     if (cache == nullptr) {
         platform::FolderItemPtr resources = platform::GetApplicationBundleResources();
         if (resources != nullptr) {
-            cache = platform::NotNil(resources->Child(name))->OpenAsPicture();
+            cache = platform::OpenAsPicture(*platform::NotNil(resources->Child(name)));
         }
     }
     return cache;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Picture.h"
+#include "platform/ui/Picture.h"
 
 // The pictures that come in the bundle's Resources folder, loaded on first use and kept from the
 // first load that yields a picture; Nil while none has.

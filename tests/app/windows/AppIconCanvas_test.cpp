@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/windows/AppIconCanvas.h"
-#include "platform/ApplicationBundle.h"
-#include "platform/Exceptions.h"
-#include "platform/GuiModule.h"
-#include "platform/PictureSystem.h"
+#include "platform/base/Exceptions.h"
+#include "platform/files/ApplicationBundle.h"
+#include "platform/ui/GuiModule.h"
+#include "platform/ui/PictureSystem.h"
 #include "support/FakeWindowSystem.h"
 #include "support/RegisteredApp.h"
 #include "support/TempDir.h"

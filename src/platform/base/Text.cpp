@@ -1,0 +1,218 @@
+#include "platform/base/Text.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+// Code points above Unicode's range stand for bytes that are not valid UTF-8, so that such bytes
+// compare as themselves.
+constexpr char32_t kInvalidByteBase = 0x110000;
+
+std::vector<char32_t> Decode(const std::string& text) {
+    std::vector<char32_t> out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        unsigned char lead = bytes[i];
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
+        char32_t cp = length == 1   ? lead
+                      : length == 2 ? lead & 0x1F
+                      : length == 3 ? lead & 0x0F
+                                    : lead & 0x07;
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (bytes[i + k] & 0x3F);
+        }
+        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && cp >= kLeast[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (valid) {
+            out.push_back(cp);
+            i += static_cast<size_t>(length);
+        } else {
+            out.push_back(kInvalidByteBase + lead);
+            ++i;
+        }
+    }
+    return out;
+}
+
+void Encode(char32_t cp, std::string& out) {
+    if (cp >= kInvalidByteBase) {
+        out.push_back(static_cast<char>(cp - kInvalidByteBase));
+    } else if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// The C.UTF-8 tables of the C library, whatever locale the user has chosen.
+locale_t UnicodeLocale() {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
+
+char32_t Fold(char32_t cp) {
+    if (cp < 0x80) {
+        return cp >= 'A' && cp <= 'Z' ? cp + ('a' - 'A') : cp;
+    }
+    locale_t locale = UnicodeLocale();
+    if (cp >= kInvalidByteBase || locale == static_cast<locale_t>(0)) {
+        return cp;
+    }
+    // Upper then lower, so that variants such as final sigma or the long s meet their letter.
+    auto upper = towupper_l(static_cast<wint_t>(cp), locale);
+    return static_cast<char32_t>(towlower_l(upper, locale));
+}
+
+std::vector<char32_t> Folded(const std::string& text) {
+    std::vector<char32_t> cps = Decode(text);
+    for (char32_t& cp : cps) {
+        cp = Fold(cp);
+    }
+    return cps;
+}
+
+}  // namespace
+
+bool TextEquals(const std::string& a, const std::string& b) {
+    if (a == b) {
+        return true;
+    }
+    return Folded(a) == Folded(b);
+}
+
+std::string FoldCase(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t cp : Folded(text)) {
+        Encode(cp, out);
+    }
+    return out;
+}
+
+int InStr(int start, const std::string& source, const std::string& find) {
+    std::vector<char32_t> haystack = Folded(source);
+    std::vector<char32_t> needle = Folded(find);
+    size_t from = start > 1 ? static_cast<size_t>(start - 1) : 0;
+    if (needle.empty() || haystack.size() < needle.size()) {
+        return 0;
+    }
+    for (size_t i = from; i + needle.size() <= haystack.size(); ++i) {
+        if (std::equal(needle.begin(), needle.end(), haystack.begin() + static_cast<long>(i))) {
+            return static_cast<int>(i + 1);
+        }
+    }
+    return 0;
+}
+
+std::string Replace(const std::string& source, const std::string& oldText,
+                    const std::string& newText) {
+    if (oldText.empty()) {
+        return source;
+    }
+    size_t at = source.find(oldText);
+    if (at == std::string::npos) {
+        return source;
+    }
+    std::string out = source;
+    out.replace(at, oldText.size(), newText);
+    return out;
+}
+
+std::string NthField(const std::string& text, const std::string& separator, int field) {
+    if (field < 1) {
+        return "";
+    }
+    if (separator.empty()) {
+        return field == 1 ? text : "";
+    }
+    size_t begin = 0;
+    for (int i = 1; i < field; ++i) {
+        size_t at = text.find(separator, begin);
+        if (at == std::string::npos) {
+            return "";
+        }
+        begin = at + separator.size();
+    }
+    size_t end = text.find(separator, begin);
+    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::string Join(const std::vector<std::string>& items, const std::string& separator) {
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) {
+            out += separator;
+        }
+        out += items[i];
+    }
+    return out;
+}
+
+int IndexOf(const std::vector<std::string>& items, const std::string& text) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (TextEquals(items[i], text)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+double Abs(double value) {
+    return std::fabs(value);
+}
+
+std::string Format(double value, const std::string& pattern) {
+    size_t point = pattern.find('.');
+    int decimals = point == std::string::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
+    bool grouped = pattern.find(',') != std::string::npos;
+
+    char buffer[512];
+    int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
+    if (length < 0 || static_cast<size_t>(length) >= sizeof buffer) {
+        return "";
+    }
+    std::string digits(buffer, static_cast<size_t>(length));
+    std::string fraction;
+    if (size_t dot = digits.find('.'); dot != std::string::npos) {
+        fraction = digits.substr(dot);
+        digits.resize(dot);
+    }
+    if (grouped) {
+        std::string withGroups;
+        for (size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0) {
+                withGroups.push_back(',');
+            }
+            withGroups.push_back(digits[i]);
+        }
+        digits = withGroups;
+    }
+    bool negative = value < 0 && std::string(buffer).find_first_not_of("0.") != std::string::npos;
+    return (negative ? "-" : "") + digits + fraction;
+}
+
+}  // namespace platform

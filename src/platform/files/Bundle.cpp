@@ -1,0 +1,53 @@
+#include "platform/files/Bundle.h"
+
+#include <sys/stat.h>
+
+#include "platform/plist/PlistNodes.h"
+
+namespace platform {
+namespace {
+
+bool Is(const std::string& path, unsigned type) {
+    struct ::stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type;
+}
+
+// The dictionary of an information file; Nil when there is none. Only a plain file is read: a
+// pipe could keep the read waiting for ever.
+std::shared_ptr<const PlistDictionary> ReadInfo(const std::string& path) {
+    if (!Is(path, S_IFREG)) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<const PlistDictionary>(ReadPlistFile(path));
+}
+
+}  // namespace
+
+FileURLPtr NewFileURL(const FolderItem& item) {
+    std::string path = item.AbsolutePath();
+    if (path.empty() || path.front() != '/') {
+        return nullptr;
+    }
+    return std::make_shared<FileURL>(path);
+}
+
+std::shared_ptr<Bundle> Bundle::Create(const FileURL& url) {
+    if (!Is(url.Path(), S_IFDIR)) {
+        return nullptr;
+    }
+    std::string contentsInfo = url.Path() + "/Contents/Info.plist";
+    std::shared_ptr<const PlistDictionary> info =
+        Is(contentsInfo, S_IFREG) ? ReadInfo(contentsInfo) : ReadInfo(url.Path() + "/Info.plist");
+    return std::shared_ptr<Bundle>(new Bundle(url.Path(), std::move(info)));
+}
+
+std::optional<std::string> Bundle::InfoString(const std::string& key) const {
+    auto text =
+        info_ != nullptr ? std::dynamic_pointer_cast<PlistString>(info_->Lookup(key)) : nullptr;
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    return text->str;
+}
+
+}  // namespace platform

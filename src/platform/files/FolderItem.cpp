@@ -1,0 +1,119 @@
+#include "platform/files/FolderItem.h"
+
+#include <dirent.h>
+
+#include "platform/base/Text.h"
+
+namespace platform {
+namespace {
+
+constexpr char kApplicationExtension[] = ".app";
+
+bool EndsWithApplicationExtension(const std::string& name) {
+    const std::size_t length = sizeof(kApplicationExtension) - 1;
+    return name.size() > length &&
+           TextEquals(name.substr(name.size() - length), kApplicationExtension);
+}
+
+// The names in a folder in the order it is read, without "." and "..".
+std::vector<std::string> ReadListing(const std::string& path) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
+    if (folder == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(folder.get())) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+FolderItem::FolderItem(std::string path) : FolderItem(std::move(path), true, nullptr) {}
+
+FolderItem::FolderItem(std::string path, bool followLinks,
+                       std::shared_ptr<const EntryNaming> naming)
+    : path_(std::move(path)), followLinks_(followLinks), naming_(std::move(naming)) {
+    while (path_.size() > 1 && path_.back() == '/') {
+        path_.pop_back();
+    }
+}
+
+std::string FolderItem::AbsolutePath() const {
+    return path_;
+}
+
+std::string FolderItem::Name() const {
+    std::size_t slash = path_.rfind('/');
+    return slash == std::string::npos ? path_ : path_.substr(slash + 1);
+}
+
+std::string FolderItem::DisplayName() const {
+    std::string shown = naming_ != nullptr ? naming_->KnownName(*this) : std::string();
+    if (shown.empty()) {
+        shown = Name();
+    }
+    if (isApplication(*this) && EndsWithApplicationExtension(shown)) {
+        shown.resize(shown.size() - (sizeof(kApplicationExtension) - 1));
+    }
+    return shown;
+}
+
+bool FolderItem::Stat(struct ::stat& info) const {
+    return (followLinks_ ? ::stat(path_.c_str(), &info) : ::lstat(path_.c_str(), &info)) == 0;
+}
+
+std::string FolderItem::EntryPath(const std::string& name) const {
+    return (path_ == "/" ? std::string() : path_) + "/" + name;
+}
+
+bool FolderItem::Exists() const {
+    struct ::stat info {};
+    return Stat(info);
+}
+
+bool FolderItem::Directory() const {
+    struct ::stat info {};
+    return Stat(info) && S_ISDIR(info.st_mode);
+}
+
+std::uint64_t FolderItem::Length() const {
+    struct ::stat info {};
+    if (!Stat(info) || S_ISDIR(info.st_mode)) {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+int FolderItem::Count() {
+    listing_ = ReadListing(path_);
+    return static_cast<int>(listing_->size());
+}
+
+FolderItemPtr FolderItem::TrueItem(int index) {
+    if (!listing_.has_value()) {
+        listing_ = ReadListing(path_);
+    }
+    if (index < 1 || static_cast<std::size_t>(index) > listing_->size()) {
+        return nullptr;
+    }
+    const std::string& name = (*listing_)[static_cast<std::size_t>(index) - 1];
+    return FolderItemPtr(new FolderItem(EntryPath(name), false, entryNaming_));
+}
+
+FolderItemPtr FolderItem::Child(const std::string& name) const {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return nullptr;
+    }
+    return FolderItemPtr(new FolderItem(EntryPath(name), true, entryNaming_));
+}
+
+bool isApplication(const FolderItem& item) {
+    return EndsWithApplicationExtension(item.Name()) && item.Directory();
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class FolderItem;
+using FolderItemPtr = std::shared_ptr<FolderItem>;
+
+// How the entries of a folder are known to the user.
+class EntryNaming {
+  public:
+    virtual ~EntryNaming() = default;
+    // The name the user knows the entry by; empty for its own name.
+    virtual std::string KnownName(const FolderItem& entry) const = 0;
+};
+
+// A reference to a file or folder by its absolute path; it need not exist. Names are the file
+// system's bytes, carried unchanged.
+class FolderItem {
+  public:
+    explicit FolderItem(std::string path);
+
+    // The absolute POSIX path, without a trailing slash.
+    std::string AbsolutePath() const;
+    // The last component of the path.
+    std::string Name() const;
+    // The name as a file manager shows it: an application without its ".app".
+    std::string DisplayName() const;
+
+    bool Exists() const;
+    bool Directory() const;
+    // The data length in bytes; 0 for a folder or a missing item.
+    std::uint64_t Length() const;
+    // There are no resource forks on this platform.
+    std::int32_t ResourceForkLength() const { return 0; }
+
+    // The number of entries, read afresh; 0 for what is not a readable folder.
+    int Count();
+    // The entry at a 1-based index of the last listing (made now when there is none), links not
+    // resolved; Nil outside 1 to Count.
+    FolderItemPtr TrueItem(int index);
+    // The entry of that name, links resolved; Nil for a name that is not one path component.
+    FolderItemPtr Child(const std::string& name) const;
+
+    // Entries of this folder are named by naming from now on.
+    void SetEntryNaming(std::shared_ptr<const EntryNaming> naming) {
+        entryNaming_ = std::move(naming);
+    }
+
+  private:
+    FolderItem(std::string path, bool followLinks, std::shared_ptr<const EntryNaming> naming);
+    bool Stat(struct ::stat& info) const;
+    std::string EntryPath(const std::string& name) const;
+
+    std::string path_;
+    // An item made by TrueItem is the link itself, not what it points to.
+    bool followLinks_ = true;
+    // How this item is named as an entry of its folder, and how its own entries are.
+    std::shared_ptr<const EntryNaming> naming_;
+    std::shared_ptr<const EntryNaming> entryNaming_;
+    std::optional<std::vector<std::string>> listing_;
+};
+
+// An application bundle: a folder whose name ends in ".app", in any case.
+bool isApplication(const FolderItem& item);
+
+}  // namespace platform

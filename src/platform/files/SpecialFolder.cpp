@@ -1,0 +1,32 @@
+#include "platform/files/SpecialFolder.h"
+
+#include <cstdlib>
+
+#include "platform/files/TrashInfoNaming.h"
+
+namespace platform::SpecialFolder {
+namespace {
+
+// An environment folder counts only when it is an absolute path.
+std::string AbsoluteVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+FolderItemPtr Trash() {
+    std::string data = AbsoluteVariable("XDG_DATA_HOME");
+    if (data.empty()) {
+        std::string home = AbsoluteVariable("HOME");
+        if (home.empty()) {
+            return nullptr;
+        }
+        data = home + "/.local/share";
+    }
+    auto trash = std::make_shared<FolderItem>(data + "/Trash/files");
+    trash->SetEntryNaming(std::make_shared<TrashInfoNaming>(data + "/Trash/info"));
+    return trash;
+}
+
+}  // namespace platform::SpecialFolder

@@ -1,0 +1,194 @@
+#include "platform/plist/PlistNodes.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "platform/plist/PlistLimits.h"
+
+namespace platform {
+
+namespace {
+
+// Texts and buffers that libplist hands out are the caller's to free.
+struct MallocFree {
+    void operator()(void* memory) const { std::free(memory); }
+};
+template <class T>
+using Malloced = std::unique_ptr<T, MallocFree>;
+
+PlistObjectPtr DictionaryFromNode(plist_t node) {
+    auto dictionary = std::make_shared<PlistDictionary>();
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(node, &iterator);
+    Malloced<void> iteratorOwner(iterator);
+    while (true) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(node, iterator, &key, &value);
+        Malloced<char> keyOwner(key);
+        if (key == nullptr || value == nullptr) {
+            break;
+        }
+        dictionary->Add(key, ObjectFromNode(value));
+    }
+    return dictionary;
+}
+
+PlistObjectPtr ArrayFromNode(plist_t node) {
+    auto array = std::make_shared<PlistArray>();
+    const std::uint32_t count = plist_array_get_size(node);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        array->Append(ObjectFromNode(plist_array_get_item(node, i)));
+    }
+    return array;
+}
+
+PlistNode DateNode(double absoluteTime) {
+    double whole = std::floor(absoluteTime);
+    if (!std::isfinite(whole)) {
+        whole = 0;
+    }
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    const double clamped = std::fmin(std::fmax(whole, lowest), highest);
+    const double micro = std::isfinite(absoluteTime) && clamped == whole
+                             ? std::floor((absoluteTime - whole) * 1e6)
+                             : 0;
+    return PlistNode(
+        plist_new_date(static_cast<std::int32_t>(clamped), static_cast<std::int32_t>(micro)));
+}
+
+}  // namespace
+
+PlistNode ParsePlist(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > kPlistMaxFileBytes ||
+        !PlistWithinLimits(bytes, kPlistMaxNestingDepth, kPlistMaxValues)) {
+        return nullptr;
+    }
+    plist_t root = nullptr;
+    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    return PlistNode(root);
+}
+
+std::string PlistXml(plist_t node) {
+    char* xml = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(node, &xml, &length);
+    Malloced<char> owner(xml);
+    return xml == nullptr ? std::string() : std::string(xml, length);
+}
+
+PlistObjectPtr ObjectFromNode(plist_t node) {
+    switch (plist_get_node_type(node)) {
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            char* text = nullptr;
+            plist_get_string_val(node, &text);
+            Malloced<char> owner(text);
+            return std::make_shared<PlistString>(text == nullptr ? "" : text);
+        }
+        case PLIST_UINT: {
+            std::uint64_t value = 0;
+            plist_get_uint_val(node, &value);
+            return PlistNumber::Int64(static_cast<std::int64_t>(value));
+        }
+        case PLIST_REAL: {
+            double value = 0;
+            plist_get_real_val(node, &value);
+            return PlistNumber::Double(value);
+        }
+        case PLIST_BOOLEAN: {
+            std::uint8_t value = 0;
+            plist_get_bool_val(node, &value);
+            return std::make_shared<PlistBoolean>(value != 0);
+        }
+        case PLIST_DICT:
+            return DictionaryFromNode(node);
+        case PLIST_ARRAY:
+            return ArrayFromNode(node);
+        case PLIST_DATE: {
+            std::int32_t seconds = 0;
+            std::int32_t micro = 0;
+            plist_get_date_val(node, &seconds, &micro);
+            return std::make_shared<PlistDate>(seconds + micro / 1e6);
+        }
+        case PLIST_DATA: {
+            char* bytes = nullptr;
+            std::uint64_t length = 0;
+            plist_get_data_val(node, &bytes, &length);
+            Malloced<char> owner(bytes);
+            const auto* first = reinterpret_cast<const std::uint8_t*>(bytes);
+            return std::make_shared<PlistData>(
+                bytes == nullptr ? std::vector<std::uint8_t>()
+                                 : std::vector<std::uint8_t>(first, first + length));
+        }
+        case PLIST_UID:
+            return std::make_shared<PlistOther>("KeyedArchiverUID");
+        default:
+            return std::make_shared<PlistOther>("Unknown");
+    }
+}
+
+PlistNode NodeFromObject(const PlistObject& object) {
+    if (const auto* text = dynamic_cast<const PlistString*>(&object)) {
+        return PlistNode(plist_new_string(text->str.c_str()));
+    }
+    if (const auto* number = dynamic_cast<const PlistNumber*>(&object)) {
+        if (number->isFloat()) {
+            return PlistNode(plist_new_real(number->doubleValue()));
+        }
+        return PlistNode(plist_new_uint(static_cast<std::uint64_t>(number->int64Value())));
+    }
+    if (const auto* flag = dynamic_cast<const PlistBoolean*>(&object)) {
+        return PlistNode(plist_new_bool(flag->Value ? 1 : 0));
+    }
+    if (const auto* dictionary = dynamic_cast<const PlistDictionary*>(&object)) {
+        PlistNode node(plist_new_dict());
+        for (int i = 0; i < dictionary->Count(); ++i) {
+            const auto& key = static_cast<const PlistString&>(*dictionary->Key(i));
+            if (PlistNode value = NodeFromObject(*dictionary->Value(i))) {
+                plist_dict_set_item(node.get(), key.str.c_str(), value.release());
+            }
+        }
+        return node;
+    }
+    if (const auto* array = dynamic_cast<const PlistArray*>(&object)) {
+        PlistNode node(plist_new_array());
+        for (int i = 0; i < array->Count(); ++i) {
+            if (PlistNode item = NodeFromObject(*array->Item(i))) {
+                plist_array_append_item(node.get(), item.release());
+            }
+        }
+        return node;
+    }
+    if (const auto* date = dynamic_cast<const PlistDate*>(&object)) {
+        return DateNode(date->AbsoluteTime());
+    }
+    if (const auto* data = dynamic_cast<const PlistData*>(&object)) {
+        const auto& bytes = data->Bytes();
+        return PlistNode(plist_new_data(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    return nullptr;
+}
+
+PlistObjectPtr ReadPlistFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return nullptr;
+    }
+    std::string bytes;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
+        if (bytes.size() > kPlistMaxFileBytes) {
+            return nullptr;
+        }
+    }
+    PlistNode root = ParsePlist(bytes);
+    return root == nullptr ? nullptr : ObjectFromNode(root.get());
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/base/Service.h"
+#include "platform/plist/PlistObject.h"
+
+namespace platform {
+
+// The platform's preferences: per domain and scope, keys that each hold one property-list
+// object. Changes are pending in the process until Synchronize makes them durable; a read sees
+// them over what is stored.
+class PreferencesService {
+  public:
+    // The scope and domain texts.
+    static constexpr const char* kCurrentUser = "CurrentUser";
+    static constexpr const char* kAnyUser = "AnyUser";
+    static constexpr const char* kCurrentHost = "CurrentHost";
+    static constexpr const char* kAnyHost = "AnyHost";
+    static constexpr const char* kAnyApplication = ".GlobalPreferences";
+
+    virtual ~PreferencesService() = default;
+
+    // The object stored for the key, or Nil.
+    virtual PlistObjectPtr CopyValue(const std::string& key, const std::string& domain,
+                                     const std::string& user, const std::string& host) = 0;
+    // A Nil value removes the key.
+    virtual void SetValue(const std::string& key, PlistObjectPtr value, const std::string& domain,
+                          const std::string& user, const std::string& host) = 0;
+    // Sets every pair of keysToSet and removes every string of keysToRemove; either may be Nil.
+    virtual void SetMultiple(const std::shared_ptr<PlistDictionary>& keysToSet,
+                             const std::shared_ptr<PlistArray>& keysToRemove,
+                             const std::string& domain, const std::string& user,
+                             const std::string& host) = 0;
+    // Makes the pending changes of the domain and scope durable; True on success.
+    virtual bool Synchronize(const std::string& domain, const std::string& user,
+                             const std::string& host) = 0;
+};
+
+template <>
+PreferencesService& Service<PreferencesService>::Real();
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/ui/NativeWindow.h"
+
+namespace gui {
+
+// The native window of a shown Qt window.
+class QtNativeWindow : public platform::NativeWindow {
+  public:
+    explicit QtNativeWindow(QWidget* widget) : widget_(widget) {}
+
+    // The widget's device pixel ratio; raises NilObjectException once the widget is gone.
+    double BackingScaleFactor() override;
+
+  private:
+    QPointer<QWidget> widget_;
+};
+
+}  // namespace gui

@@ -1,0 +1,334 @@
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PushButton.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/qt/QtGraphics.h"
+#include "platform/ui/qt/QtGuiModule.h"
+#include "platform/ui/qt/QtNativeWindow.h"
+
+namespace gui {
+namespace {
+
+// Whatever the program's handlers raise must not pass through Qt's event dispatch: it is kept,
+// the window closes, and ShowModal raises it to its caller.
+class HandlerFailure {
+  public:
+    template <class Handler>
+    void Run(QDialog& dialog, Handler handler) {
+        try {
+            handler();
+        } catch (...) {
+            if (!failure_) {
+                failure_ = std::current_exception();
+            }
+            dialog.done(QDialog::Rejected);
+        }
+    }
+
+    void RaiseIfAny() const {
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+  private:
+    std::exception_ptr failure_;
+};
+
+// A window's Qt dialog: Return presses the default button (QDialog's own handling), Escape the
+// cancel button; the close box closes it without pressing anything.
+class AlertDialog : public QDialog {
+  public:
+    QPointer<QPushButton> cancelButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+            cancelButton != nullptr && cancelButton->isVisible() && cancelButton->isEnabled()) {
+            cancelButton->click();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+};
+
+// A canvas's widget: its paints go to the canvas.
+class CanvasWidget : public QWidget {
+  public:
+    CanvasWidget(platform::Canvas& canvas, AlertDialog& dialog, HandlerFailure& failure)
+        : QWidget(&dialog), canvas_(canvas), dialog_(dialog), failure_(failure) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        QtPainterGraphics g(painter);
+        std::vector<platform::Rect> areas;
+        for (const QRect& rect : event->region()) {
+            areas.push_back(platform::MakeRect(rect.x(), rect.y(), rect.width(), rect.height()));
+        }
+        failure_.Run(dialog_, [&] { canvas_.Event_Paint(g, areas); });
+    }
+
+  private:
+    platform::Canvas& canvas_;
+    AlertDialog& dialog_;
+    HandlerFailure& failure_;
+};
+
+QFont ControlFont(const std::string& name, bool bold, bool italic, bool underline) {
+    QFont font = QApplication::font();
+    if (name == "SmallSystem") {
+        // The small system font is about 11 points where the system font is 13.
+        font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+    }
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
+QColor RgbColor(std::uint32_t rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+Qt::Alignment LabelAlignment(int textAlign) {
+    switch (textAlign) {
+        case 2:
+            return Qt::AlignHCenter | Qt::AlignTop;
+        case 3:
+            return Qt::AlignRight | Qt::AlignTop;
+        default:
+            return Qt::AlignLeft | Qt::AlignTop;
+    }
+}
+
+QWidget* NewLabelWidget(platform::Label& label, QWidget& parent) {
+    auto* widget = new QLabel(&parent);
+    // Texts are shown as they stand: a name in the header is never read as markup.
+    widget->setTextFormat(Qt::PlainText);
+    widget->setText(QString::fromStdString(label.Text));
+    widget->setWordWrap(label.Multiline);
+    widget->setAlignment(LabelAlignment(label.TextAlign));
+    widget->setFont(ControlFont(label.TextFont, label.Bold, label.Italic, label.Underline));
+    if (label.Selectable) {
+        widget->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    widget->setAutoFillBackground(!label.Transparent);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, RgbColor(label.TextColor));
+    widget->setPalette(palette);
+    return widget;
+}
+
+QWidget* NewButtonWidget(platform::PushButton& button, AlertDialog& dialog,
+                         HandlerFailure& failure) {
+    auto* widget = new QPushButton(QString::fromStdString(button.Caption), &dialog);
+    widget->setFont(ControlFont(button.TextFont, button.Bold, button.Italic, button.Underline));
+    // Return presses the default button, whichever button has the focus.
+    widget->setAutoDefault(false);
+    widget->setDefault(button.Default);
+    if (button.Cancel) {
+        dialog.cancelButton = widget;
+    }
+    QObject::connect(widget, &QPushButton::clicked, &dialog, [&button, &dialog, &failure] {
+        failure.Run(dialog, [&button] { button.Push(); });
+    });
+    return widget;
+}
+
+QWidget* NewControlWidget(platform::Control& control, AlertDialog& dialog,
+                          HandlerFailure& failure) {
+    QWidget* widget = nullptr;
+    switch (control.ControlKind()) {
+        case platform::Control::Kind::Label:
+            widget = NewLabelWidget(static_cast<platform::Label&>(control), dialog);
+            break;
+        case platform::Control::Kind::PushButton:
+            widget = NewButtonWidget(static_cast<platform::PushButton&>(control), dialog, failure);
+            break;
+        case platform::Control::Kind::Canvas: {
+            auto& canvas = static_cast<platform::Canvas&>(control);
+            widget = new CanvasWidget(canvas, dialog, failure);
+            widget->setAttribute(Qt::WA_OpaquePaintEvent, !canvas.EraseBackground);
+            widget->setFocusPolicy(canvas.AcceptFocus ? Qt::StrongFocus : Qt::NoFocus);
+            break;
+        }
+    }
+    widget->setObjectName(QString::fromStdString(control.Name));
+    if (!control.TabStop) {
+        widget->setFocusPolicy(Qt::NoFocus);
+    }
+    widget->setEnabled(control.Enabled);
+    widget->setToolTip(QString::fromStdString(control.HelpTag));
+    return widget;
+}
+
+void ApplyWindowRecord(const platform::Window& window, AlertDialog& dialog) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (window.CloseButton) {
+        flags |= Qt::WindowCloseButtonHint;
+    }
+    if (window.MinimizeButton) {
+        flags |= Qt::WindowMinimizeButtonHint;
+    }
+    if (window.MaximizeButton || window.FullScreenButton) {
+        flags |= Qt::WindowMaximizeButtonHint;
+    }
+    dialog.setWindowFlags(flags);
+    dialog.setWindowTitle(QString::fromStdString(window.Title));
+    if (window.Resizeable) {
+        dialog.setMinimumSize(window.MinWidth, window.MinHeight);
+        dialog.setMaximumSize(window.MaxWidth, window.MaxHeight);
+        dialog.resize(window.Width, window.Height);
+    } else {
+        dialog.setFixedSize(window.Width, window.Height);
+    }
+    if (window.HasBackColor) {
+        QPalette palette = dialog.palette();
+        palette.setColor(QPalette::Window, RgbColor(window.BackColor));
+        dialog.setPalette(palette);
+        dialog.setAutoFillBackground(true);
+    }
+    dialog.setModal(true);
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// Where the title is empty, Qt hands the X server the application's name instead; a window
+// without a title shows none.
+void KeepTitleEmpty(const platform::Window& window, QWidget& widget) {
+    if (!window.Title.empty() || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
+        return;
+    }
+    xcb_atom_t name = Atom(connection, "_NET_WM_NAME");
+    xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+    if (name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE) {
+        return;
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(widget.winId()), name, utf8, 8, 0, nullptr);
+    xcb_flush(connection);
+}
+
+void PlaceWindow(const platform::Window& window, AlertDialog& dialog) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (window.Placement != 3 || screen == nullptr) {
+        return;
+    }
+    QRect area = screen->availableGeometry();
+    dialog.move(area.center() - dialog.rect().center());
+}
+
+// The window's native window, for the length of its showing.
+class NativeWindowScope {
+  public:
+    NativeWindowScope(platform::Window& window, QWidget& widget)
+        : window_(window), native_(&widget) {
+        window_.SetNative(&native_);
+    }
+    ~NativeWindowScope() { window_.SetNative(nullptr); }
+    NativeWindowScope(const NativeWindowScope&) = delete;
+    NativeWindowScope& operator=(const NativeWindowScope&) = delete;
+
+  private:
+    platform::Window& window_;
+    QtNativeWindow native_;
+};
+
+class QtWindowSystem : public platform::WindowSystem {
+  public:
+    void ShowModal(platform::Window& window) override {
+        AlertDialog dialog;
+        HandlerFailure failure;
+        ApplyWindowRecord(window, dialog);
+        NativeWindowScope native(window, dialog);
+
+        std::vector<std::pair<platform::Control*, QWidget*>> widgets;
+        for (const auto& control : window.Controls()) {
+            widgets.emplace_back(control.get(), NewControlWidget(*control, dialog, failure));
+        }
+        for (auto& [control, widget] : widgets) {
+            failure.Run(dialog, [control = control] { control->Event_Open(); });
+            // Open may have moved or resized the control.
+            widget->setGeometry(control->Left, control->Top, control->Width, control->Height);
+            widget->setVisible(control->Visible);
+        }
+        std::stable_sort(widgets.begin(), widgets.end(), [](const auto& a, const auto& b) {
+            return a.first->TabIndex < b.first->TabIndex;
+        });
+        for (size_t i = 1; i < widgets.size(); ++i) {
+            QWidget::setTabOrder(widgets[i - 1].second, widgets[i].second);
+        }
+        failure.RaiseIfAny();
+
+        shown_.emplace_back(&window, &dialog);
+        PlaceWindow(window, dialog);
+        KeepTitleEmpty(window, dialog);
+        dialog.show();
+        if (activate_) {
+            dialog.raise();
+            dialog.activateWindow();
+        }
+        dialog.exec();
+        shown_.erase(std::find(shown_.begin(), shown_.end(),
+                               std::pair<platform::Window*, QDialog*>(&window, &dialog)));
+        failure.RaiseIfAny();
+    }
+
+    void Close(platform::Window& window) override {
+        for (auto& [shownWindow, dialog] : shown_) {
+            if (shownWindow == &window) {
+                dialog->done(QDialog::Accepted);
+            }
+        }
+    }
+
+    void ActivateIgnoringOtherApps(bool flag) override { activate_ = flag; }
+
+    // Qt opens and closes windows as the desktop does; there is nothing to choose.
+    void SetAnimationBehavior(platform::Window&, int) override {}
+
+  private:
+    std::vector<std::pair<platform::Window*, QDialog*>> shown_;
+    bool activate_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::WindowSystem> MakeQtWindowSystem() {
+    return std::make_unique<QtWindowSystem>();
+}
+
+}  // namespace gui

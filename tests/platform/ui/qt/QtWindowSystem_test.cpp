@@ -1,0 +1,384 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/windows/wndAlertTrashSize.h"
+#include "app/windows/wndAlertTrashUninstall.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/Text.h"
+#include "platform/files/ApplicationBundle.h"
+#include "platform/ui/GuiModule.h"
+#include "support/FakeApplicationRegistry.h"
+#include "support/FakeScriptInterpreter.h"
+#include "support/RecordingLog.h"
+#include "support/RegisteredApp.h"
+#include "support/TempDir.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+extern char** environ;
+
+namespace {
+
+const char kSarventide[] = "/apps/Sarventide.app";
+
+std::string ScriptFor(const std::string& command) {
+    return std::string("tell application \"") + kSarventide + "\"\nactivate\n" + command +
+           "\nend tell";
+}
+
+// The module linked into this program, in place of the one the bundle would load.
+class LinkedModule : public platform::GuiModuleSource {
+  public:
+    platform::GuiModule* Module() override { return Sarventide4HelperGuiModule(); }
+};
+
+// A bundle of the helper's with the project's two pictures in its Resources.
+class PictureBundle : public platform::ApplicationBundle {
+  public:
+    PictureBundle() {
+        std::string resources = Folder() + "/Contents/Resources";
+        std::filesystem::create_directories(resources);
+        for (const char* name : {"picAppIcon.png", "picAppIcon@2x.png"}) {
+            std::filesystem::copy_file(std::string(TEST_SOURCE_DIR) + "/../resources/" + name,
+                                       resources + "/" + name);
+        }
+    }
+    platform::FolderItemPtr BundleFolder() override {
+        return std::make_shared<platform::FolderItem>(Folder());
+    }
+    std::string Folder() const { return dir_.Path() + "/Sarventide4Helper.app"; }
+
+  private:
+    TempDir dir_;
+};
+
+// The picture of the shown window; also written to <build>/screenshots/ for a person to see.
+QImage Screenshot(QDialog& dialog, const std::string& name) {
+    QImage shot = dialog.grab().toImage();
+    std::string folder = std::string(TEST_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(folder);
+    shot.save(QString::fromStdString(folder + "/" + name + ".png"));
+    return shot;
+}
+
+// Where the canvas shows the bundle picture for the scale, every opaque pixel of the picture
+// stands as it is.
+void ExpectIconDrawn(const QImage& shot, const std::string& pictureFile, int scale) {
+    QImage picture(
+        QString::fromStdString(std::string(TEST_SOURCE_DIR) + "/../resources/" + pictureFile));
+    ASSERT_FALSE(picture.isNull());
+    ASSERT_EQ(picture.width(), 64 * scale);
+    QImage shotArgb = shot.convertToFormat(QImage::Format_ARGB32);
+    QImage pictureArgb = picture.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < pictureArgb.height(); ++y) {
+        for (int x = 0; x < pictureArgb.width(); ++x) {
+            QRgb want = pictureArgb.pixel(x, y);
+            if (qAlpha(want) == 255 && shotArgb.pixel(24 * scale + x, 15 * scale + y) != want) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+class QtWindowSystemTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+
+    // Runs act on the window's dialog once it is shown, and closes the dialog afterwards if act
+    // left it open; answers when ShowModal has returned.
+    void ShowAndAct(platform::Window& window, const std::function<void(QDialog&)>& act) {
+        bool acted = false;
+        // The first event that the modal loop handles: the dialog is shown by then.
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            acted = true;
+            act(*dialog);
+            if (dialog->isVisible()) {
+                dialog->done(QDialog::Rejected);
+            }
+        });
+        window.ShowModal();
+        EXPECT_TRUE(acted);
+    }
+
+    // Shows both alerts, checks their icons and writes their pictures for the scale.
+    void ShowBothAtScale(int scale) {
+        std::string suffix = scale == 2 ? "@2x" : "@1x";
+        std::string picture = scale == 2 ? "picAppIcon@2x.png" : "picAppIcon.png";
+        wndAlertTrashSize size;
+        size.lblHeader()->Text = platform::Replace(size.lblHeader()->Text, "^0", "52.4 MB");
+        ShowAndAct(size, [&](QDialog& dialog) {
+            QImage shot = Screenshot(dialog, "wndAlertTrashSize" + suffix);
+            EXPECT_EQ(shot.size(), QSize(480 * scale, 145 * scale));
+            ExpectIconDrawn(shot, picture, scale);
+        });
+        wndAlertTrashUninstall uninstall;
+        uninstall.lblHeader()->Text =
+            platform::Replace(uninstall.lblHeader()->Text, "^0", "Photo Organizer");
+        ShowAndAct(uninstall, [&](QDialog& dialog) {
+            QImage shot = Screenshot(dialog, "wndAlertTrashUninstall" + suffix);
+            EXPECT_EQ(shot.size(), QSize(512 * scale, 145 * scale));
+            ExpectIconDrawn(shot, picture, scale);
+        });
+    }
+
+    // The module makes the Qt application on first use, so that a timer can be set.
+    void SetUp() override { platform::Gui()->Windows(); }
+
+    LinkedModule linked;
+    platform::Service<platform::GuiModuleSource>::Override module{linked};
+    PictureBundle bundleFiles;
+    platform::Service<platform::ApplicationBundle>::Override bundle{bundleFiles};
+    RegisteredApp app;
+    RecordingLog log;
+    FakeApplicationRegistry registry{kSarventide};
+    FakeScriptInterpreter interpreter;
+};
+
+void PressKey(QDialog& dialog, Qt::Key key) {
+    QWidget* target = dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+struct ExpectedWidget {
+    const char* name;
+    QRect geometry;
+    const char* text;
+};
+
+void ExpectWidgets(QDialog& dialog, const std::vector<ExpectedWidget>& expected) {
+    for (const ExpectedWidget& want : expected) {
+        SCOPED_TRACE(want.name);
+        auto* widget = dialog.findChild<QWidget*>(want.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), want.geometry);
+        EXPECT_TRUE(widget->isVisible());
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            EXPECT_EQ(label->text().toStdString(), want.text);
+            EXPECT_TRUE(label->wordWrap());
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            EXPECT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_EQ(button->text().toStdString(), want.text);
+        }
+    }
+    QList<QWidget*> order;
+    for (QWidget* w = dialog.findChild<QWidget*>("cvsAppIcon"); order.size() < 6;
+         w = w->nextInFocusChain()) {
+        if (!w->objectName().isEmpty()) {
+            order.push_back(w);
+        }
+    }
+    EXPECT_EQ(order.at(1)->objectName(), "lblHeader");
+    EXPECT_EQ(order.at(5)->objectName(), "btnSettings");
+}
+
+void ExpectWindowFrame(QDialog& dialog, QSize size) {
+    EXPECT_TRUE(dialog.isModal());
+    EXPECT_EQ(dialog.size(), size);
+    EXPECT_EQ(dialog.minimumSize(), size);  // not resizable
+    EXPECT_EQ(dialog.maximumSize(), size);
+    EXPECT_TRUE(dialog.windowTitle().isEmpty());
+    Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowFullscreenButtonHint);
+    auto* header = dialog.findChild<QLabel*>("lblHeader");
+    auto* description = dialog.findChild<QLabel*>("lblDescription");
+    EXPECT_TRUE(header->font().bold());
+    EXPECT_FALSE(description->font().bold());
+    EXPECT_LT(description->font().pointSizeF(), header->font().pointSizeF());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>("btnLaunch")->isDefault());
+}
+
+}  // namespace
+
+TEST_F(QtWindowSystemTest, TheSizeAlertShowsEveryControlInItsPlace) {
+    wndAlertTrashSize window;
+    window.lblHeader()->Text = platform::Replace(window.lblHeader()->Text, "^0", "52.4 MB");
+    ShowAndAct(window, [](QDialog& dialog) {
+        ExpectWindowFrame(dialog, QSize(480, 145));
+        ExpectWidgets(
+            dialog,
+            {
+                {"cvsAppIcon", QRect(24, 15, 64, 64), ""},
+                {"lblHeader", QRect(104, 15, 352, 34),
+                 "The contents of Trash has grown to 52.4 MB and it should be emptied."},
+                {"lblDescription", QRect(104, 57, 352, 28),
+                 "Would you like to launch Sarventide to securely erase the contents of Trash?"},
+                {"btnLaunch", QRect(309, 105, 147, 20), "Launch Sarventide"},
+                {"btnCancel", QRect(217, 105, 80, 20), "Cancel"},
+                {"btnSettings", QRect(24, 105, 91, 20), "Settings..."},
+            });
+    });
+}
+
+TEST_F(QtWindowSystemTest, TheUninstallAlertShowsEveryControlInItsPlace) {
+    wndAlertTrashUninstall window;
+    // A name is shown as it stands, never read as markup.
+    window.lblHeader()->Text = platform::Replace(window.lblHeader()->Text, "^0", "<b>Foo</b>");
+    ShowAndAct(window, [](QDialog& dialog) {
+        ExpectWindowFrame(dialog, QSize(512, 145));
+        ExpectWidgets(dialog, {
+                                  {"cvsAppIcon", QRect(24, 15, 64, 64), ""},
+                                  {"lblHeader", QRect(104, 15, 384, 34),
+                                   "You have attempted to remove the application \"<b>Foo</b>\" "
+                                   "by simply moving it to Trash."},
+                                  {"lblDescription", QRect(104, 57, 384, 28),
+                                   "Would you like to launch Sarventide to uninstall the "
+                                   "application correctly, along with all of its related "
+                                   "components?"},
+                                  {"btnLaunch", QRect(341, 105, 147, 20), "Launch Sarventide"},
+                                  {"btnCancel", QRect(249, 105, 80, 20), "Cancel"},
+                                  {"btnSettings", QRect(24, 105, 91, 20), "Settings..."},
+                              });
+    });
+}
+
+TEST_F(QtWindowSystemTest, ReturnEscapeTheCloseBoxAndTheButtons) {
+    struct Case {
+        const char* what;
+        bool sizeAlert;
+        std::function<void(QDialog&)> act;
+        const char* command;  // "": nothing sent
+    };
+    auto click = [](const char* name) {
+        return [name](QDialog& dialog) { dialog.findChild<QPushButton*>(name)->click(); };
+    };
+    const Case cases[] = {
+        {"Return in the size alert", true, [](QDialog& d) { PressKey(d, Qt::Key_Return); },
+         "SecureEmptyTrash"},
+        {"Return in the uninstall alert", false, [](QDialog& d) { PressKey(d, Qt::Key_Return); },
+         "UninstallTrashedApps"},
+        {"Escape in the size alert", true, [](QDialog& d) { PressKey(d, Qt::Key_Escape); }, ""},
+        {"Escape in the uninstall alert", false, [](QDialog& d) { PressKey(d, Qt::Key_Escape); },
+         ""},
+        {"the close box", true, [](QDialog& d) { d.close(); }, ""},
+        {"Settings", true, click("btnSettings"), "OpenPreferences"},
+        {"Settings", false, click("btnSettings"), "OpenPreferences"},
+        {"Cancel", false, click("btnCancel"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        interpreter.scripts.clear();
+        std::unique_ptr<platform::Window> window;
+        if (c.sizeAlert) {
+            window = std::make_unique<wndAlertTrashSize>();
+        } else {
+            window = std::make_unique<wndAlertTrashUninstall>();
+        }
+        bool closedByItself = false;
+        ShowAndAct(*window, [&](QDialog& dialog) {
+            c.act(dialog);
+            closedByItself = !dialog.isVisible();
+        });
+        EXPECT_TRUE(closedByItself);
+        if (*c.command != '\0') {
+            EXPECT_THAT(interpreter.scripts, ElementsAre(ScriptFor(c.command)));
+        } else {
+            EXPECT_THAT(interpreter.scripts, IsEmpty());
+        }
+        EXPECT_EQ(window->Native(), nullptr);
+    }
+    EXPECT_THAT(log.lines, IsEmpty());
+}
+
+TEST_F(QtWindowSystemTest, TheIconCanvasIs64By64AfterOpen) {
+    wndAlertTrashSize window;
+    window.cvsAppIcon()->Width = 100;
+    window.cvsAppIcon()->Height = 30;
+    ShowAndAct(window, [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QWidget*>("cvsAppIcon")->geometry(), QRect(24, 15, 64, 64));
+        EXPECT_EQ(window.cvsAppIcon()->Width, 64);
+        EXPECT_EQ(window.cvsAppIcon()->Height, 64);
+        ASSERT_NE(window.Native(), nullptr);
+    });
+}
+
+namespace {}  // namespace
+
+TEST_F(QtWindowSystemTest, PicturesAtScaleOne) {
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    if (factor != nullptr && std::string(factor) != "1") {
+        GTEST_SKIP() << "runs at scale 1 only";
+    }
+    ShowBothAtScale(1);
+}
+
+// Qt takes its scale factor once, when it starts; so scale 2 runs in a process of its own.
+class QtWindowSystemAtScaleTwo : public QtWindowSystemTest {
+  protected:
+    void SetUp() override {}
+};
+
+TEST_F(QtWindowSystemAtScaleTwo, PicturesAtScaleTwo) {
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    if (factor == nullptr || std::string(factor) != "2") {
+        std::vector<std::string> env{"QT_SCALE_FACTOR=2"};
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (std::string(*entry).rfind("QT_SCALE_FACTOR=", 0) != 0) {
+                env.push_back(*entry);
+            }
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : env) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        char name[] = "gui_tests";
+        char filter[] = "--gtest_filter=QtWindowSystemAtScaleTwo.PicturesAtScaleTwo";
+        char* argv[] = {name, filter, nullptr};
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::execve("/proc/self/exe", argv, envp.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the scale-2 run failed";
+        return;
+    }
+    platform::Gui()->Windows();
+    ShowBothAtScale(2);
+}
+
+TEST_F(QtWindowSystemTest, WhatAHandlerRaisesClosesTheWindowAndLeavesShowModal) {
+    wndAlertTrashSize window;
+    window.btnLaunch()->Action = [](platform::PushButton&) {
+        throw platform::NilObjectException("from the handler");
+    };
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPushButton*>("btnLaunch")->click();
+        closed = !dialog->isVisible();
+    });
+    EXPECT_THROW(window.ShowModal(), platform::NilObjectException);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(window.Native(), nullptr);
+}
