@@ -211,7 +211,11 @@ void ExpectWindowFrame(QDialog& dialog, QSize size) {
     auto* description = dialog.findChild<QLabel*>("lblDescription");
     EXPECT_TRUE(header->font().bold());
     EXPECT_FALSE(description->font().bold());
-    EXPECT_LT(description->font().pointSizeF(), header->font().pointSizeF());
+    // The desktop's family at the pixel sizes the boxes were made for.
+    EXPECT_EQ(header->font().pixelSize(), 13);
+    EXPECT_EQ(description->font().pixelSize(), 11);
+    EXPECT_EQ(header->font().family(), QApplication::font().family());
+    EXPECT_EQ(description->font().family(), QApplication::font().family());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("btnLaunch")->isDefault());
 }
 
