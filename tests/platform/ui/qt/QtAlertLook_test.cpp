@@ -28,7 +28,7 @@ const char kShortName[] = "Photo Organizer";
 const char kLongName[] = "Photo Organizer Professional Edition for Teams, Studios and Schools";
 const char kSize[] = "52.4 MB";
 
-// One alert as Part of a case: which window, and what fills its header.
+// An alert of the cases: which window, and what fills its header.
 struct Alert {
     bool sizeAlert;
     const char* filling;
