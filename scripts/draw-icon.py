@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the helper's icon: resources/picAppIcon.png (64 px) and picAppIcon@2x.png (128 px).
+"""Draws the helper's icon: resources/picAppIcon.png (64 px), picAppIcon@2x.png (128 px) and
+AppIcon.icns, the icon family that the bundle's Info.plist names, holding both.
 
 A rounded tile with a Trash can and a spark, shaded from top to bottom. Pure Python: every
 pixel is the average of a grid of samples tested against the shapes, so the edges are smooth
@@ -102,11 +103,27 @@ def png(width, height, raw):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def icns(entries):
+    """An icon family file: the magic and total length, then one element a picture, each its
+    four-letter type, its length with this header, and its PNG data; lengths are big-endian."""
+    body = b"".join(kind + struct.pack(">I", 8 + len(data)) + data for kind, data in entries)
+    return b"icns" + struct.pack(">I", 8 + len(body)) + body
+
+
+# The icon family's element type for each pixel size of PNG data.
+ICNS_TYPES = {64: b"icp6", 128: b"ic07"}
+
+
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
+    pictures = []
     for name, size in (("picAppIcon.png", 64), ("picAppIcon@2x.png", 128)):
+        data = render(size)
+        pictures.append((ICNS_TYPES[size], data))
         with open(os.path.join(folder, name), "wb") as out:
-            out.write(render(size))
+            out.write(data)
+    with open(os.path.join(folder, "AppIcon.icns"), "wb") as out:
+        out.write(icns(pictures))
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libplist-utils
-  qt6-base-dev libxcb1-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-dejavu-core
+  qt6-base-dev libxcb1-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-gtk-platformtheme
+  fonts-dejavu-core fonts-cantarell
   python3 xvfb xauth xdotool trash-cli hyperfine gdu
 )
 

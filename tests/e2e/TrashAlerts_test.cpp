@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <filesystem>
 #include <future>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +19,7 @@
 #include "support/PlistFile.h"
 #include "support/Sandbox.h"
 #include "support/TempDir.h"
+#include "support/XvfbServer.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -34,75 +33,6 @@ ChildOutput Command(const std::vector<std::string>& arguments,
     return RunChild(arguments, EnvironmentWith(extra), STDOUT_FILENO);
 }
 
-// An X server of the test's own, on a display number that no other server holds; stopped when
-// the object goes.
-class XvfbServer {
-  public:
-    XvfbServer() {
-        // Numbers far from the usual ones, drawn at random so that tests that run at the same
-        // time, and servers that are just going away, stay apart.
-        std::mt19937 random(static_cast<unsigned>(::getpid()) ^ std::random_device()());
-        for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
-            Start(200 + static_cast<int>(random() % 2000));
-        }
-    }
-    ~XvfbServer() { Stop(); }
-    XvfbServer(const XvfbServer&) = delete;
-    XvfbServer& operator=(const XvfbServer&) = delete;
-
-    void Stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-    // Empty when the server did not start.
-    const std::string& Display() const { return display_; }
-
-  private:
-    void Start(int number) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) {
-            return;
-        }
-        std::string display = ":" + std::to_string(number);
-        std::string fd = std::to_string(fds[1]);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            // The server goes with the test, even when the test is killed.
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            ::close(fds[0]);
-            ::fcntl(fds[1], F_SETFD, 0);
-            int devNull = ::open("/dev/null", O_RDWR);
-            ::dup2(devNull, STDIN_FILENO);
-            ::dup2(devNull, STDOUT_FILENO);
-            ::dup2(devNull, STDERR_FILENO);
-            ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-                     "1280x800x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        // The server writes its display number and a line end once it accepts connections, and
-        // ends when it cannot write them all; a server that cannot have that number ends without
-        // a word.
-        std::string written;
-        char c = 0;
-        while (written.find('\n') == std::string::npos && ::read(fds[0], &c, 1) == 1) {
-            written += c;
-        }
-        ::close(fds[0]);
-        if (written.find('\n') != std::string::npos && std::atoi(written.c_str()) == number) {
-            display_ = display;
-        } else {
-            Stop();
-        }
-    }
-
-    pid_t pid_ = -1;
-    std::string display_;
-};
 class TrashAlertsTest : public ::testing::Test {
   protected:
     std::map<std::string, std::string> SandboxEnvironment() const {

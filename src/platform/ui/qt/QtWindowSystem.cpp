@@ -22,8 +22,10 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PushButton.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/qt/QtControlFont.h"
 #include "platform/ui/qt/QtGraphics.h"
 #include "platform/ui/qt/QtGuiModule.h"
+#include "platform/ui/qt/QtLabelFit.h"
 #include "platform/ui/qt/QtNativeWindow.h"
 
 namespace gui {
@@ -95,17 +97,7 @@ class CanvasWidget : public QWidget {
     HandlerFailure& failure_;
 };
 
-QFont ControlFont(const std::string& name, bool bold, bool italic, bool underline) {
-    QFont font = QApplication::font();
-    if (name == "SmallSystem") {
-        // The small system font is about 11 points where the system font is 13.
-        font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
-    }
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    return font;
-}
+constexpr std::uint32_t kDefaultTextColor = 0x000000;
 
 QColor RgbColor(std::uint32_t rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
@@ -134,9 +126,12 @@ QWidget* NewLabelWidget(platform::Label& label, QWidget& parent) {
         widget->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     widget->setAutoFillBackground(!label.Transparent);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, RgbColor(label.TextColor));
-    widget->setPalette(palette);
+    // The default black stands for the palette's text colour, so that a dark theme reads.
+    if (label.TextColor != kDefaultTextColor) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::WindowText, RgbColor(label.TextColor));
+        widget->setPalette(palette);
+    }
     return widget;
 }
 
@@ -283,6 +278,9 @@ class QtWindowSystem : public platform::WindowSystem {
             failure.Run(dialog, [control = control] { control->Event_Open(); });
             // Open may have moved or resized the control.
             widget->setGeometry(control->Left, control->Top, control->Width, control->Height);
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                FitLabelText(*label, label->text());
+            }
             widget->setVisible(control->Visible);
         }
         std::stable_sort(widgets.begin(), widgets.end(), [](const auto& a, const auto& b) {

@@ -1,5 +1,3 @@
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AlertHarness.h"
 #include "app/windows/wndAlertTrashSize.h"
 #include "app/windows/wndAlertTrashUninstall.h"
 #include "platform/base/Exceptions.h"
@@ -32,8 +31,6 @@
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-extern char** environ;
-
 namespace {
 
 const char kSarventide[] = "/apps/Sarventide.app";
@@ -43,83 +40,9 @@ std::string ScriptFor(const std::string& command) {
            "\nend tell";
 }
 
-// The module linked into this program, in place of the one the bundle would load.
-class LinkedModule : public platform::GuiModuleSource {
-  public:
-    platform::GuiModule* Module() override { return Sarventide4HelperGuiModule(); }
-};
-
-// A bundle of the helper's with the project's two pictures in its Resources.
-class PictureBundle : public platform::ApplicationBundle {
-  public:
-    PictureBundle() {
-        std::string resources = Folder() + "/Contents/Resources";
-        std::filesystem::create_directories(resources);
-        for (const char* name : {"picAppIcon.png", "picAppIcon@2x.png"}) {
-            std::filesystem::copy_file(std::string(TEST_SOURCE_DIR) + "/../resources/" + name,
-                                       resources + "/" + name);
-        }
-    }
-    platform::FolderItemPtr BundleFolder() override {
-        return std::make_shared<platform::FolderItem>(Folder());
-    }
-    std::string Folder() const { return dir_.Path() + "/Sarventide4Helper.app"; }
-
-  private:
-    TempDir dir_;
-};
-
-// The picture of the shown window; also written to <build>/screenshots/ for a person to see.
-QImage Screenshot(QDialog& dialog, const std::string& name) {
-    QImage shot = dialog.grab().toImage();
-    std::string folder = std::string(TEST_BINARY_DIR) + "/screenshots";
-    std::filesystem::create_directories(folder);
-    shot.save(QString::fromStdString(folder + "/" + name + ".png"));
-    return shot;
-}
-
-// Where the canvas shows the bundle picture for the scale, every opaque pixel of the picture
-// stands as it is.
-void ExpectIconDrawn(const QImage& shot, const std::string& pictureFile, int scale) {
-    QImage picture(
-        QString::fromStdString(std::string(TEST_SOURCE_DIR) + "/../resources/" + pictureFile));
-    ASSERT_FALSE(picture.isNull());
-    ASSERT_EQ(picture.width(), 64 * scale);
-    QImage shotArgb = shot.convertToFormat(QImage::Format_ARGB32);
-    QImage pictureArgb = picture.convertToFormat(QImage::Format_ARGB32);
-    int differing = 0;
-    for (int y = 0; y < pictureArgb.height(); ++y) {
-        for (int x = 0; x < pictureArgb.width(); ++x) {
-            QRgb want = pictureArgb.pixel(x, y);
-            if (qAlpha(want) == 255 && shotArgb.pixel(24 * scale + x, 15 * scale + y) != want) {
-                ++differing;
-            }
-        }
-    }
-    EXPECT_EQ(differing, 0);
-}
-
 class QtWindowSystemTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
-
-    // Runs act on the window's dialog once it is shown, and closes the dialog afterwards if act
-    // left it open; answers when ShowModal has returned.
-    void ShowAndAct(platform::Window& window, const std::function<void(QDialog&)>& act) {
-        bool acted = false;
-        // The first event that the modal loop handles: the dialog is shown by then.
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            acted = true;
-            act(*dialog);
-            if (dialog->isVisible()) {
-                dialog->done(QDialog::Rejected);
-            }
-        });
-        window.ShowModal();
-        EXPECT_TRUE(acted);
-    }
 
     // Shows both alerts, checks their icons and writes their pictures for the scale.
     void ShowBothAtScale(int scale) {
@@ -211,7 +134,11 @@ void ExpectWindowFrame(QDialog& dialog, QSize size) {
     auto* description = dialog.findChild<QLabel*>("lblDescription");
     EXPECT_TRUE(header->font().bold());
     EXPECT_FALSE(description->font().bold());
-    EXPECT_LT(description->font().pointSizeF(), header->font().pointSizeF());
+    // The desktop's family at the pixel sizes the boxes were made for.
+    EXPECT_EQ(header->font().pixelSize(), 13);
+    EXPECT_EQ(description->font().pixelSize(), 11);
+    EXPECT_EQ(header->font().family(), QApplication::font().family());
+    EXPECT_EQ(description->font().family(), QApplication::font().family());
     EXPECT_TRUE(dialog.findChild<QPushButton*>("btnLaunch")->isDefault());
 }
 
@@ -319,47 +246,22 @@ TEST_F(QtWindowSystemTest, TheIconCanvasIs64By64AfterOpen) {
     });
 }
 
-namespace {}  // namespace
-
 TEST_F(QtWindowSystemTest, PicturesAtScaleOne) {
-    const char* factor = std::getenv("QT_SCALE_FACTOR");
-    if (factor != nullptr && std::string(factor) != "1") {
+    if (ProcessScale() != 1) {
         GTEST_SKIP() << "runs at scale 1 only";
     }
     ShowBothAtScale(1);
 }
 
-// Qt takes its scale factor once, when it starts; so scale 2 runs in a process of its own.
 class QtWindowSystemAtScaleTwo : public QtWindowSystemTest {
   protected:
     void SetUp() override {}
 };
 
 TEST_F(QtWindowSystemAtScaleTwo, PicturesAtScaleTwo) {
-    const char* factor = std::getenv("QT_SCALE_FACTOR");
-    if (factor == nullptr || std::string(factor) != "2") {
-        std::vector<std::string> env{"QT_SCALE_FACTOR=2"};
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            if (std::string(*entry).rfind("QT_SCALE_FACTOR=", 0) != 0) {
-                env.push_back(*entry);
-            }
-        }
-        std::vector<char*> envp;
-        for (std::string& entry : env) {
-            envp.push_back(entry.data());
-        }
-        envp.push_back(nullptr);
-        char name[] = "gui_tests";
-        char filter[] = "--gtest_filter=QtWindowSystemAtScaleTwo.PicturesAtScaleTwo";
-        char* argv[] = {name, filter, nullptr};
-        pid_t child = ::fork();
-        if (child == 0) {
-            ::execve("/proc/self/exe", argv, envp.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the scale-2 run failed";
+    if (!InChild()) {
+        ExpectChildPasses("QtWindowSystemAtScaleTwo.PicturesAtScaleTwo",
+                          {{"QT_SCALE_FACTOR", "2"}});
         return;
     }
     platform::Gui()->Windows();

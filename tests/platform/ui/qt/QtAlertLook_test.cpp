@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPalette>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AlertHarness.h"
+#include "app/windows/wndAlertTrashSize.h"
+#include "app/windows/wndAlertTrashUninstall.h"
+#include "platform/base/Text.h"
+#include "support/FakeApplicationRegistry.h"
+#include "support/FakeScriptInterpreter.h"
+#include "support/RecordingLog.h"
+#include "support/RegisteredApp.h"
+#include "support/TempDir.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+const char kShortName[] = "Photo Organizer";
+const char kLongName[] = "Photo Organizer Professional Edition for Teams, Studios and Schools";
+const char kSize[] = "52.4 MB";
+
+// An alert of the cases: which window, and what fills its header.
+struct Alert {
+    bool sizeAlert;
+    const char* filling;
+    const char* name;  // for the screenshot's file
+};
+
+const Alert kAlerts[] = {
+    {true, kSize, "wndAlertTrashSize"},
+    {false, kShortName, "wndAlertTrashUninstall"},
+    {false, kLongName, "wndAlertTrashUninstall-long"},
+};
+
+std::unique_ptr<AlertWindow> NewAlert(const Alert& alert) {
+    std::unique_ptr<AlertWindow> window;
+    if (alert.sizeAlert) {
+        window = std::make_unique<wndAlertTrashSize>();
+    } else {
+        window = std::make_unique<wndAlertTrashUninstall>();
+    }
+    window->lblHeader()->Text = platform::Replace(window->lblHeader()->Text, "^0", alert.filling);
+    return window;
+}
+
+// What the desktop hands Qt as its general font, in this program.
+class DesktopFont {
+  public:
+    explicit DesktopFont(const char* family) : previous_(QApplication::font()) {
+        QApplication::setFont(QFont(QString::fromLatin1(family)));
+    }
+    ~DesktopFont() { QApplication::setFont(previous_); }
+    DesktopFont(const DesktopFont&) = delete;
+    DesktopFont& operator=(const DesktopFont&) = delete;
+
+  private:
+    QFont previous_;
+};
+
+// The colours of a dark desktop theme, in this program.
+class DarkPalette {
+  public:
+    DarkPalette() : previous_(QApplication::palette()) {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xec));
+        dark.setColor(QPalette::Base, QColor(0x2d, 0x2d, 0x2d));
+        dark.setColor(QPalette::Text, QColor(0xff, 0xff, 0xff));
+        dark.setColor(QPalette::Button, QColor(0x45, 0x45, 0x45));
+        dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xec));
+        QApplication::setPalette(dark);
+    }
+    ~DarkPalette() { QApplication::setPalette(previous_); }
+    DarkPalette(const DarkPalette&) = delete;
+    DarkPalette& operator=(const DarkPalette&) = delete;
+
+  private:
+    QPalette previous_;
+};
+
+std::vector<QLabel*> Labels(QDialog& dialog) {
+    return {dialog.findChild<QLabel*>("lblHeader"), dialog.findChild<QLabel*>("lblDescription")};
+}
+
+// How much the darkest or lightest ink of the labels stands out from the window's own colour.
+double LabelContrast(QDialog& dialog, const QImage& shot) {
+    int scale = static_cast<int>(shot.devicePixelRatio());
+    QRgb background = shot.pixel(2 * scale, 2 * scale);
+    double least = 21;
+    for (QLabel* label : Labels(dialog)) {
+        QRect box(label->geometry().topLeft() * scale, label->geometry().size() * scale);
+        least = std::min(least, MostContrastIn(shot, box, background));
+    }
+    return least;
+}
+
+class QtAlertLookTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+    void SetUp() override { platform::Gui()->Windows(); }
+
+    LinkedModule linked;
+    platform::Service<platform::GuiModuleSource>::Override module{linked};
+    PictureBundle bundleFiles;
+    platform::Service<platform::ApplicationBundle>::Override bundle{bundleFiles};
+    RegisteredApp app;
+    RecordingLog log;
+    FakeApplicationRegistry registry{"/apps/Sarventide.app"};
+    FakeScriptInterpreter interpreter;
+};
+
+}  // namespace
+
+TEST_F(QtAlertLookTest, EveryLabelFitsItsBox) {
+    struct Case {
+        const char* family;
+        int scale;
+        Alert alert;
+    };
+    std::vector<Case> cases;
+    for (const char* family : {"DejaVu Sans", "Cantarell"}) {
+        for (int scale : {1, 2}) {
+            for (const Alert& alert : kAlerts) {
+                cases.push_back({family, scale, alert});
+            }
+        }
+    }
+    // Qt takes its scale once, when it starts: the other scale's cases run in a child.
+    if (!InChild()) {
+        ExpectChildPasses("QtAlertLookTest.EveryLabelFitsItsBox", {{"QT_SCALE_FACTOR", "2"}});
+    }
+    for (const Case& c : cases) {
+        if (c.scale != ProcessScale()) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(c.family) + " at " + std::to_string(c.scale) + "x, " +
+                     c.alert.filling);
+        DesktopFont font(c.family);
+        std::unique_ptr<AlertWindow> window = NewAlert(c.alert);
+        ShowAndAct(*window, [&](QDialog& dialog) {
+            for (QLabel* label : Labels(dialog)) {
+                ASSERT_NE(label, nullptr);
+                // The font is there, so the case is the one it names.
+                EXPECT_EQ(QFontInfo(label->font()).family().toStdString(), c.family);
+                auto* control = dynamic_cast<platform::Label*>(
+                    window->ControlByName(label->objectName().toStdString()));
+                ASSERT_NE(control, nullptr);
+                ExpectLabelFits(*label, control->Text);
+            }
+        });
+    }
+}
+
+TEST_F(QtAlertLookTest, AShortTextKeepsItsFontAndALongOneStepsDownToAnEllipsis) {
+    DesktopFont font("DejaVu Sans");
+    struct Case {
+        Alert alert;
+        int headerPixels;
+        bool ellipsis;
+    };
+    const Case cases[] = {
+        {kAlerts[1], 13, false},
+        {kAlerts[2], 10, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alert.filling);
+        std::unique_ptr<AlertWindow> window = NewAlert(c.alert);
+        ShowAndAct(*window, [&](QDialog& dialog) {
+            auto* header = dialog.findChild<QLabel*>("lblHeader");
+            EXPECT_EQ(header->font().pixelSize(), c.headerPixels);
+            EXPECT_TRUE(header->font().bold());
+            EXPECT_EQ(header->text().endsWith(QChar(0x2026)), c.ellipsis);
+            ExpectLabelFits(*header, window->lblHeader()->Text);
+        });
+    }
+}
+
+TEST_F(QtAlertLookTest, TheDefaultTextColourIsThePalettesAnyOtherAsGiven) {
+    DarkPalette dark;
+    struct Case {
+        std::uint32_t textColor;
+        QColor drawn;
+    };
+    const Case cases[] = {
+        {0x000000, QColor(0xee, 0xee, 0xec)},
+        {0x336699, QColor(0x33, 0x66, 0x99)},
+        {0xFFFFFF, QColor(0xff, 0xff, 0xff)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.textColor);
+        std::unique_ptr<AlertWindow> window = NewAlert(kAlerts[1]);
+        window->lblHeader()->TextColor = c.textColor;
+        window->lblDescription()->TextColor = c.textColor;
+        ShowAndAct(*window, [&](QDialog& dialog) {
+            for (QLabel* label : Labels(dialog)) {
+                EXPECT_EQ(label->palette().color(label->foregroundRole()), c.drawn);
+            }
+        });
+    }
+}
+
+TEST_F(QtAlertLookTest, TheLabelsReadOnADarkPalette) {
+    DarkPalette dark;
+    for (const Alert& alert : kAlerts) {
+        SCOPED_TRACE(alert.filling);
+        std::unique_ptr<AlertWindow> window = NewAlert(alert);
+        ShowAndAct(*window, [&](QDialog& dialog) {
+            QImage shot = dialog.grab().toImage();
+            EXPECT_GE(LabelContrast(dialog, shot), 4.5);
+        });
+    }
+}
+
+// The icon pictures are kept once loaded, so each scale runs in a program of its own.
+TEST_F(QtAlertLookTest, WithoutTheBundlePicturesTheCanvasShowsTheHelpersOwnIcon) {
+    if (!InChild()) {
+        ExpectChildPasses("QtAlertLookTest.WithoutTheBundlePicturesTheCanvasShowsTheHelpersOwnIcon",
+                          {{"QT_SCALE_FACTOR", "1"}});
+        ExpectChildPasses("QtAlertLookTest.WithoutTheBundlePicturesTheCanvasShowsTheHelpersOwnIcon",
+                          {{"QT_SCALE_FACTOR", "2"}});
+        return;
+    }
+    int scale = ProcessScale();
+    PictureBundle withoutPictures(false);
+    platform::Service<platform::ApplicationBundle>::Override onlyIcon{withoutPictures};
+    std::unique_ptr<AlertWindow> window = NewAlert(kAlerts[1]);
+    ShowAndAct(*window, [&](QDialog& dialog) {
+        QImage shot =
+            Screenshot(dialog, "wndAlertTrashUninstall-fallback@" + std::to_string(scale) + "x");
+        ExpectIconDrawn(shot, scale == 2 ? "picAppIcon@2x.png" : "picAppIcon.png", scale);
+    });
+}
+
+namespace {
+
+// A look: the desktop theme that Qt takes its font and colours from.
+struct Look {
+    const char* name;
+    const char* gtkTheme;  // nullptr: Qt's own look, without a platform theme
+    bool dark;
+};
+
+const Look kLooks[] = {
+    {"default", nullptr, false},
+    {"gnome-light", "Adwaita", false},
+    {"gnome-dark", "Adwaita:dark", true},
+};
+
+const Look* LookNamed(const char* name) {
+    for (const Look& look : kLooks) {
+        if (name != nullptr && std::string(name) == look.name) {
+            return &look;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Writes build/screenshots/<window>-<look>@<scale>x.png for each look at both scales, and checks
+// in each that the labels fit and read.
+TEST_F(QtAlertLookTest, Screenshots) {
+    if (!InChild()) {
+        XvfbServer server;  // GTK reads its settings only with a display
+        ASSERT_FALSE(server.Display().empty());
+        TempDir config;
+        // GNOME's interface font, as a desktop without its settings daemon reads it.
+        WriteFile(config.Path() + "/gtk-3.0/settings.ini",
+                  "[Settings]\ngtk-font-name=Cantarell 11\n");
+        for (const Look& look : kLooks) {
+            for (const char* scale : {"1", "2"}) {
+                SCOPED_TRACE(std::string(look.name) + " at " + scale + "x");
+                std::map<std::string, std::string> environment{{"SCREENSHOT_LOOK", look.name},
+                                                               {"QT_SCALE_FACTOR", scale}};
+                if (look.gtkTheme != nullptr) {
+                    environment.insert({{"QT_QPA_PLATFORMTHEME", "gtk3"},
+                                        {"GTK_THEME", look.gtkTheme},
+                                        {"XDG_CONFIG_HOME", config.Path()},
+                                        {"DISPLAY", server.Display()},
+                                        {"GSETTINGS_BACKEND", "memory"},
+                                        {"NO_AT_BRIDGE", "1"}});
+                }
+                ExpectChildPasses("QtAlertLookTest.Screenshots", environment);
+            }
+        }
+        return;
+    }
+    const Look* look = LookNamed(std::getenv("SCREENSHOT_LOOK"));
+    ASSERT_NE(look, nullptr);
+    if (look->gtkTheme != nullptr) {
+        // The theme took: its font, and its colours.
+        EXPECT_EQ(QApplication::font().family().toStdString(), "Cantarell");
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window).lightness() < 128, look->dark);
+    }
+    for (const Alert& alert : kAlerts) {
+        SCOPED_TRACE(alert.filling);
+        std::unique_ptr<AlertWindow> window = NewAlert(alert);
+        ShowAndAct(*window, [&](QDialog& dialog) {
+            QImage shot = Screenshot(dialog, std::string(alert.name) + "-" + look->name + "@" +
+                                                 std::to_string(ProcessScale()) + "x");
+            EXPECT_GE(LabelContrast(dialog, shot), 4.5);
+            ExpectIconDrawn(shot, ProcessScale() == 2 ? "picAppIcon@2x.png" : "picAppIcon.png",
+                            ProcessScale());
+            for (QLabel* label : Labels(dialog)) {
+                auto* control = dynamic_cast<platform::Label*>(
+                    window->ControlByName(label->objectName().toStdString()));
+                ExpectLabelFits(*label, control->Text);
+            }
+        });
+    }
+}
