@@ -1,5 +1,5 @@
 // Wall time of the helper's "-QuerySuggestRun" road when there is nothing to send, next to a
-// plain program that reads one property-list file and exits, over many runs in one go.
+// plain program that reads one property-list file and exits, the two started in turn.
 //
 //   QuerySuggestRun_bench [RUNS]
 
@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -47,41 +49,58 @@ std::string Plist(const std::string& body) {
            "</dict>\n</plist>\n";
 }
 
-// Seconds of wall time for runs starts of the program, each waited for.
-double TimeRuns(std::vector<std::string> arguments, const std::vector<std::string>& environment,
-                int runs) {
-    std::vector<char*> argv;
-    for (std::string& a : arguments) {
-        argv.push_back(a.data());
+// One program to start again and again, each start waited for.
+class Program {
+  public:
+    Program(std::vector<std::string> arguments, const std::vector<std::string>& environment)
+        : arguments_(std::move(arguments)), environment_(environment) {
+        for (std::string& a : arguments_) {
+            argv_.push_back(a.data());
+        }
+        argv_.push_back(nullptr);
+        for (std::string& e : environment_) {
+            envp_.push_back(e.data());
+        }
+        envp_.push_back(nullptr);
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
-    argv.push_back(nullptr);
-    std::vector<std::string> envText = environment;
-    std::vector<char*> envp;
-    for (std::string& e : envText) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
+    ~Program() { posix_spawn_file_actions_destroy(&actions_); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < runs; ++i) {
+    // Seconds of wall time of one run.
+    double Run() {
+        auto start = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+        if (posix_spawn(&pid, argv_[0], &actions_, nullptr, argv_.data(), envp_.data()) != 0) {
             std::perror("posix_spawn");
             std::exit(1);
         }
         int status = 0;
         waitpid(pid, &status, 0);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::fprintf(stderr, "%s did not exit with 0\n", argv[0]);
+            std::fprintf(stderr, "%s did not exit with 0\n", argv_[0]);
             std::exit(1);
         }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    auto elapsed = std::chrono::steady_clock::now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    return std::chrono::duration<double>(elapsed).count();
+
+  private:
+    std::vector<std::string> arguments_;
+    std::vector<std::string> environment_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+    posix_spawn_file_actions_t actions_;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Mean(const std::vector<double>& values) {
+    return std::accumulate(values.begin(), values.end(), 0.0) / values.size();
 }
 
 }  // namespace
@@ -115,17 +134,28 @@ int main(int argc, char** argv) {
     const std::string helper = std::string(HELPER_BUNDLE_DIR) + "/Contents/MacOS/Sarventide4Helper";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
-    // One of each first, so that neither pays for a cold cache alone.
-    TimeRuns({helper, "-QuerySuggestRun"}, environment, 1);
-    TimeRuns({self, kReadOnly, helperPrefs.string()}, environment, 1);
-    double helperSeconds = TimeRuns({helper, "-QuerySuggestRun"}, environment, runs);
-    double plainSeconds = TimeRuns({self, kReadOnly, helperPrefs.string()}, environment, runs);
+    Program helperRun({helper, "-QuerySuggestRun"}, environment);
+    Program plainRun({self, kReadOnly, helperPrefs.string()}, environment);
+    // One of each first, so that neither pays for a cold cache alone; then turn about, so that
+    // both see the same load of a shared machine.
+    helperRun.Run();
+    plainRun.Run();
+    std::vector<double> helperSeconds;
+    std::vector<double> plainSeconds;
+    for (int i = 0; i < runs; ++i) {
+        helperSeconds.push_back(helperRun.Run());
+        plainSeconds.push_back(plainRun.Run());
+    }
 
     std::filesystem::remove_all(home);
 
     std::printf("runs: %d\n", runs);
-    std::printf("helper -QuerySuggestRun: %.3f ms a run\n", helperSeconds * 1000 / runs);
-    std::printf("plain property-list read: %.3f ms a run\n", plainSeconds * 1000 / runs);
-    std::printf("ratio: %.2f\n", helperSeconds / plainSeconds);
+    std::printf("helper -QuerySuggestRun: %.3f ms a run (median), %.3f ms (mean)\n",
+                Median(helperSeconds) * 1000, Mean(helperSeconds) * 1000);
+    std::printf("plain property-list read: %.3f ms a run (median), %.3f ms (mean)\n",
+                Median(plainSeconds) * 1000, Mean(plainSeconds) * 1000);
+    std::printf("ratio: %.2f (medians), %.2f (means)\n",
+                Median(helperSeconds) / Median(plainSeconds),
+                Mean(helperSeconds) / Mean(plainSeconds));
     return 0;
 }

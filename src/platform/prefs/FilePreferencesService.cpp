@@ -11,36 +11,14 @@
 #include <tuple>
 
 #include "platform/plist/PlistNodes.h"
+#include "platform/prefs/FileDescriptor.h"
+#include "platform/prefs/FileReplacement.h"
 #include "platform/prefs/PreferencesFiles.h"
 #include "platform/prefs/PreferencesService.h"
 
 namespace platform {
 
 namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    // Closes now and tells whether everything written reached the file.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
 
 enum class ReadResult { Missing, Read, Unreadable };
 
@@ -67,10 +45,9 @@ ReadResult ReadBytes(const std::string& path, std::string& bytes) {
     return ReadResult::Read;
 }
 
-// The file's top-level dictionary; Nil when it is missing, or is no property list the helper
-// reads, or its top level is not a dictionary.
-PlistNode ReadDomain(const std::string& path, ReadResult& result) {
-    std::string bytes;
+// The file's top-level dictionary, and in bytes what was read of the file; Nil when it is
+// missing, or is no property list the helper reads, or its top level is not a dictionary.
+PlistNode ReadDomain(const std::string& path, ReadResult& result, std::string& bytes) {
     result = ReadBytes(path, bytes);
     if (result != ReadResult::Read) {
         return nullptr;
@@ -80,26 +57,6 @@ PlistNode ReadDomain(const std::string& path, ReadResult& result) {
         return nullptr;
     }
     return root;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-bool SyncFolder(const std::string& folder) {
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return directory.Valid() && ::fsync(directory.Get()) == 0;
 }
 
 // A name beside the file, not yet taken, to keep an unreadable file under.
@@ -129,7 +86,8 @@ class FilePreferencesService : public PreferencesService {
             return nullptr;
         }
         ReadResult result;
-        PlistNode root = ReadDomain(path, result);
+        std::string bytes;
+        PlistNode root = ReadDomain(path, result, bytes);
         plist_t item = root == nullptr ? nullptr : plist_dict_get_item(root.get(), key.c_str());
         return item == nullptr ? nullptr : ObjectFromNode(item);
     }
@@ -175,11 +133,16 @@ class FilePreferencesService : public PreferencesService {
 
     // Under the domain's lock: the file read afresh, the changes applied, and the result put in
     // place whole, so that a crash leaves the old file or the new one.
-    static bool Flush(const std::string& path, const Changes& changes) {
-        const std::string folder = std::filesystem::path(path).parent_path().string();
+    static bool Flush(const std::string& domainFile, const Changes& changes) {
         std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        std::filesystem::create_directories(std::filesystem::path(domainFile).parent_path(), error);
         if (error) {
+            return false;
+        }
+        // A link is written through, so that it stays a link; and every process takes the lock
+        // beside the file itself, whether it came by a link or not.
+        const std::string path = FinalPath(domainFile);
+        if (path.empty()) {
             return false;
         }
         FileDescriptor lock(
@@ -194,7 +157,8 @@ class FilePreferencesService : public PreferencesService {
         }
 
         ReadResult result;
-        PlistNode root = ReadDomain(path, result);
+        std::string bytes;
+        PlistNode root = ReadDomain(path, result, bytes);
         if (result == ReadResult::Unreadable) {
             return false;  // there, but not readable: nothing to merge the changes with
         }
@@ -214,27 +178,10 @@ class FilePreferencesService : public PreferencesService {
         if (xml.empty()) {
             return false;
         }
-
-        const std::string temporary = path + ".tmp";
-        ::unlink(temporary.c_str());
-        FileDescriptor file(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-        if (!file.Valid()) {
-            return false;
+        if (!keepAside && result == ReadResult::Read && xml == bytes) {
+            return true;  // already what it would become: no write, no fsync
         }
-        if (!WriteAll(file.Get(), xml) || ::fsync(file.Get()) != 0 || !file.Close()) {
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        if (keepAside && ::rename(path.c_str(), CorruptName(path).c_str()) != 0) {
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        return SyncFolder(folder);
+        return ReplaceFile(path, xml, keepAside ? CorruptName(path) : "");
     }
 
     std::map<Scope, Changes> pending_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -97,13 +98,39 @@ TEST(PreferencesDurability, AKilledFlushLeavesTheOldFileOrTheNew) {
     EXPECT_EQ(PythonPlistRepr(file).rfind("{'anchor': 'kept', 'n': ", 0), 0u);
 }
 
-TEST(PreferencesDurability, ProcessesFlushingOneDomainAtOnceLoseNoKey) {
+// How the processes reach the file: every one by its own name, or every other one through a
+// symbolic link in a second preferences folder, made before the file is there or after.
+struct Road {
+    const char* name;
+    bool throughLink;
+    bool fileFirst;
+};
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+class ProcessesFlushingOneDomain : public ::testing::TestWithParam<Road> {};
+
+TEST_P(ProcessesFlushingOneDomain, AtOnceLoseNoKey) {
     PreferencesHome home;
+    const std::string file = home.DomainFile(kDomain);
+    const std::string linked = home.Home() + "/linked";
+    if (GetParam().fileFirst) {
+        Write("first", platform::PlistNumber::Int32(-1));
+        ASSERT_TRUE(Flush());
+    }
+    if (GetParam().throughLink) {
+        std::filesystem::create_directories(linked);
+        std::filesystem::create_symlink(file, linked + "/" + kDomain + ".plist");
+    }
     constexpr int kProcesses = 4;
     constexpr int kKeys = 25;
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
-        children.push_back(Child([p] {
+        const bool byLink = GetParam().throughLink && p % 2 == 1;
+        children.push_back(Child([p, byLink, &linked] {
+            if (byLink) {
+                setenv("XDG_CONFIG_HOME", linked.c_str(), 1);
+            }
             for (int i = 0; i < kKeys; ++i) {
                 Write("p" + std::to_string(p) + "k" + std::to_string(i),
                       platform::PlistNumber::Int32(i));
@@ -118,9 +145,12 @@ TEST(PreferencesDurability, ProcessesFlushingOneDomainAtOnceLoseNoKey) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    auto domain = ReadDomain(home.DomainFile(kDomain));
+    if (GetParam().throughLink) {
+        EXPECT_TRUE(std::filesystem::is_symlink(linked + "/" + kDomain + ".plist"));
+    }
+    auto domain = ReadDomain(file);
     ASSERT_NE(domain, nullptr);
-    EXPECT_EQ(domain->Count(), kProcesses * kKeys);
+    EXPECT_EQ(domain->Count(), kProcesses * kKeys + (GetParam().fileFirst ? 1 : 0));
     for (int p = 0; p < kProcesses; ++p) {
         for (int i = 0; i < kKeys; ++i) {
             auto value = std::dynamic_pointer_cast<platform::PlistNumber>(
@@ -130,5 +160,13 @@ TEST(PreferencesDurability, ProcessesFlushingOneDomainAtOnceLoseNoKey) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PreferencesDurability, ProcessesFlushingOneDomain,
+                         ::testing::Values(Road{"ByName", false, false},
+                                           Road{"ThroughALinkToAFileNotYetMade", true, false},
+                                           Road{"ThroughALinkToAFile", true, true}),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
