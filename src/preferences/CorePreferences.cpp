@@ -1,9 +1,45 @@
 #include "preferences/CorePreferences.h"
 
+#include <optional>
+
 #include "preferences/LocalPreferences.h"
 #include "preferences/PreferencesAccess.h"
 
 namespace CorePreferences {
+
+namespace {
+
+// A Boolean, a number, a text or a colour: what the variant type reads as another plain kind.
+// An object or an array (a date, data, a dictionary, a list from another program's file) reads
+// as none of them.
+bool HoldsPlainValue(const platform::Variant& value) {
+    switch (platform::VarType(value)) {
+        case platform::VarTypes::Boolean:
+        case platform::VarTypes::Integer:
+        case platform::VarTypes::Int64:
+        case platform::VarTypes::Single:
+        case platform::VarTypes::Double:
+        case platform::VarTypes::String:
+        case platform::VarTypes::Color:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The count of seconds a stored value gives a date: a plain value read as a number, or the
+// moment of a date that another program stored as one.
+std::optional<double> StoredTotalSeconds(const platform::Variant& value) {
+    if (platform::DatePtr date = platform::VariantAsObject<platform::Date>(value)) {
+        return date->TotalSeconds();
+    }
+    if (HoldsPlainValue(value)) {
+        return platform::VariantToDouble(value);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 bool HasInitialized = false;
 platform::DictionaryPtr dPreferenceDefaults;
@@ -50,7 +86,7 @@ bool GetPrefsBoolValue(const std::string& key, const std::string& domain) {
     }
     const std::string resolved = domain.empty() ? kHelperDomain : domain;
     platform::Variant stored = AppGetKeyZVQ(NewPreferencesService(), resolved, key);
-    if (!platform::IsNull(stored)) {
+    if (HoldsPlainValue(stored)) {
         return platform::VariantToBoolean(stored);
     }
     if (platform::NotNil(dPreferenceDefaults)->HasKey(key)) {
@@ -80,9 +116,9 @@ platform::DatePtr GetPrefsDateValue(const std::string& key, platform::DatePtr fa
     }
     const std::string resolved = domain.empty() ? kHelperDomain : domain;
     platform::Variant stored = AppGetKeyZVQ(NewPreferencesService(), resolved, key);
-    if (!platform::IsNull(stored)) {
+    if (std::optional<double> seconds = StoredTotalSeconds(stored)) {
         auto date = std::make_shared<platform::Date>();
-        date->SetTotalSeconds(platform::VariantToDouble(stored));
+        date->SetTotalSeconds(*seconds);
         return date;
     }
     if (platform::NotNil(dPreferenceDefaults)->HasKey(key)) {

@@ -1,5 +1,8 @@
 #include "preferences/ValueAsVesk.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "platform/base/Dictionary.h"
 #include "platform/base/Exceptions.h"
 #include "platform/files/FolderItem.h"
@@ -43,7 +46,14 @@ Variant ValueAsVeskZVQ(const platform::PlistObjectPtr& object) {
         if (number->isFloat()) {
             return Variant(number->doubleValue());
         }
-        return Variant(number->integerValue());
+        // A number that fits stays a 32-bit Integer; a wider one keeps every bit (another
+        // program's date stored as a whole count of seconds since 1904 does not fit).
+        const std::int64_t whole = number->int64Value();
+        if (whole >= std::numeric_limits<std::int32_t>::min() &&
+            whole <= std::numeric_limits<std::int32_t>::max()) {
+            return Variant(static_cast<std::int32_t>(whole));
+        }
+        return Variant(whole);
     }
     if (auto flag = std::dynamic_pointer_cast<platform::PlistBoolean>(object)) {
         return Variant(flag->Value);

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "FakePreferencesService.h"
+#include "FreshPreferences.h"
 #include "preferences/PreferencesAccess.h"
-#include "support/PreferencesHome.h"
 #include "support/RecordingLog.h"
 
 using platform::Variant;
@@ -33,7 +33,7 @@ void WriteMainPreferences(const PreferencesHome& home, const std::string& python
 }
 
 TEST(CorePreferences, BeforeLoadReadsAnswerNeutralValuesWithoutAskingTheService) {
-    PreferencesHome home;
+    FreshPreferences home;
     FakePreferencesService fake;
     fake.values[std::string(kHelper) + "/flag"] = std::make_shared<platform::PlistBoolean>(true);
     fake.values[std::string(kHelper) + "/n"] = platform::PlistNumber::Double(5);
@@ -46,13 +46,13 @@ TEST(CorePreferences, BeforeLoadReadsAnswerNeutralValuesWithoutAskingTheService)
 }
 
 TEST(CorePreferences, WritesWorkBeforeLoad) {
-    PreferencesHome home;
+    FreshPreferences home;
     CorePreferences::SetPrefsValue("early", 2.5, false);
     EXPECT_EQ(PythonPlistRepr(home.HelperFile()), "{'early': 2.5}");
 }
 
 TEST(CorePreferences, LoadSetsUpDefaultsFlushesAndShowsExceptions) {
-    PreferencesHome home;
+    FreshPreferences home;
     CorePreferences::Load();
     EXPECT_TRUE(CorePreferences::HasInitialized);
     EXPECT_EQ(PythonPlistRepr(home.HelperFile()), "{'NSApplicationShowExceptions': True}");
@@ -83,7 +83,7 @@ TEST(CorePreferences, LoadSetsUpDefaultsFlushesAndShowsExceptions) {
 }
 
 TEST(CorePreferences, ASecondLoadDoesNothing) {
-    PreferencesHome home;
+    FreshPreferences home;
     FakePreferencesService fake;
     CorePreferences::Load();
     const auto table = CorePreferences::dPreferenceDefaults;
@@ -97,7 +97,7 @@ TEST(CorePreferences, ASecondLoadDoesNothing) {
 }
 
 TEST(CorePreferences, AStoredValueWinsOverTheDefaultOnlyWhenItIsThere) {
-    PreferencesHome home;
+    FreshPreferences home;
     CorePreferences::Load();
     CorePreferences::SetPrefsValue("CheckUpdatesAtStartup", false, false);
     EXPECT_FALSE(CorePreferences::GetPrefsBoolValue("CheckUpdatesAtStartup", ""));
@@ -111,7 +111,7 @@ TEST(CorePreferences, AStoredValueWinsOverTheDefaultOnlyWhenItIsThere) {
 }
 
 TEST(CorePreferences, TheNumberReadPassesOverWhatIsNotANumber) {
-    PreferencesHome home;
+    FreshPreferences home;
     RecordingLog log;
     CorePreferences::Load();
     struct Case {
@@ -140,7 +140,7 @@ TEST(CorePreferences, TheNumberReadPassesOverWhatIsNotANumber) {
 }
 
 TEST(CorePreferences, DatesAreStoredAsTheirTotalSeconds) {
-    PreferencesHome home;
+    FreshPreferences home;
     CorePreferences::Load();
     auto written = std::make_shared<platform::Date>(2024, 3, 1, 12, 30, 15);
     CorePreferences::SetPrefsValue("When", written);
@@ -160,7 +160,7 @@ TEST(CorePreferences, DatesAreStoredAsTheirTotalSeconds) {
 }
 
 TEST(CorePreferences, TheEmptyDomainIsTheHelpersAndOthersAreReadAsNamed) {
-    PreferencesHome home;
+    FreshPreferences home;
     CorePreferences::Load();
     CorePreferences::SetPrefsValue("AgentIgnoreTrashSize", true, false);
     WriteMainPreferences(home,
@@ -178,7 +178,7 @@ TEST(CorePreferences, TheEmptyDomainIsTheHelpersAndOthersAreReadAsNamed) {
 }
 
 TEST(CorePreferences, FinalisationReleasesTheTableButKeepsTheFlag) {
-    PreferencesHome home;
+    FreshPreferences home;
     CorePreferences::Load();
     std::weak_ptr<platform::Dictionary> table = CorePreferences::dPreferenceDefaults;
     CorePreferences::ReleaseDefaults();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FakePreferencesService.h"
+#include "FreshPreferences.h"
 #include "preferences/CorePreferences.h"
-#include "support/PreferencesHome.h"
 #include "support/RecordingLog.h"
 
 using platform::Variant;
@@ -18,7 +18,7 @@ constexpr char kDefaultsLine[] =
 constexpr char kHelper[] = "com.velmorsa.Sarventide4Helper";
 
 TEST(PreferencesAccess, AKeyReadsBackInThisProcessAndTheNext) {
-    PreferencesHome home;
+    FreshPreferences home;
     RecordingLog log;
     auto& service = CorePreferences::NewPreferencesService();
     EXPECT_TRUE(platform::IsNull(CorePreferences::AppGetKeyZVQ(service, kHelper, "never")));
@@ -86,7 +86,7 @@ TEST(PreferencesAccess, TheLoadFlushFallsBackOnTheStandardUserDefaults) {
 }
 
 TEST(PreferencesAccess, AFlushThatFailsForRealAtLoadLogsBothLines) {
-    PreferencesHome home;
+    FreshPreferences home;
     RecordingLog log;
     WriteFile(home.ConfigFolder(), "a file where the preferences folder should be");
     CorePreferences::Load();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "FreshPreferences.h"
 #include "preferences/CorePreferences.h"
 #include "preferences/PreferencesAccess.h"
-#include "support/PreferencesHome.h"
 
 using platform::StringArray;
 using platform::Variant;
@@ -28,7 +28,7 @@ void Store(const std::string& key, const Variant& value) {
 
 class StringArrayPreferences : public ::testing::Test {
   protected:
-    PreferencesHome home;
+    FreshPreferences home;
 };
 
 TEST_F(StringArrayPreferences, BeforeLoadReadsAreEmptyButWritesAreStored) {

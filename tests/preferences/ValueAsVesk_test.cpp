@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "platform/base/Dictionary.h"
 #include "platform/files/FolderItem.h"
@@ -53,6 +54,28 @@ TEST(ValueAsVesk, TheNumberTypeDecidesNotItsValue) {
         platform::VarTypes::Double);
     EXPECT_EQ(platform::VarType(CorePreferences::ValueAsVeskZVQ(platform::PlistNumber::Int64(3))),
               platform::VarTypes::Integer);
+}
+
+TEST(ValueAsVesk, AnIntegerKeepsItsFullValueAndIsThirtyTwoBitsWhereItFits) {
+    struct Case {
+        std::int64_t stored;
+        int type;
+    };
+    const Case cases[] = {
+        {INT32_MAX, platform::VarTypes::Integer},
+        {INT32_MIN, platform::VarTypes::Integer},
+        {std::int64_t{INT32_MAX} + 1, platform::VarTypes::Int64},
+        {std::int64_t{INT32_MIN} - 1, platform::VarTypes::Int64},
+        {3900000000, platform::VarTypes::Int64},
+        {INT64_MAX, platform::VarTypes::Int64},
+        {INT64_MIN, platform::VarTypes::Int64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Variant read = CorePreferences::ValueAsVeskZVQ(platform::PlistNumber::Int64(c.stored));
+        EXPECT_EQ(platform::VarType(read), c.type);
+        EXPECT_EQ(platform::VariantToString(read), std::to_string(c.stored));
+    }
 }
 
 TEST(ValueAsVesk, DataAndFileURLs) {

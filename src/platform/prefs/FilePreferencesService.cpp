@@ -195,4 +195,8 @@ PreferencesService& Service<PreferencesService>::Real() {
     return service;
 }
 
+std::unique_ptr<PreferencesService> NewFilePreferencesService() {
+    return std::make_unique<FilePreferencesService>();
+}
+
 }  // namespace platform

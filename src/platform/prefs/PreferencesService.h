@@ -41,4 +41,8 @@ class PreferencesService {
 template <>
 PreferencesService& Service<PreferencesService>::Real();
 
+// A file-backed service of its own, with no pending changes; the program uses the one that
+// Service gives, a test one that ends with it.
+std::unique_ptr<PreferencesService> NewFilePreferencesService();
+
 }  // namespace platform
