@@ -119,6 +119,9 @@ TEST_P(ProcessesFlushingOneDomain, AtOnceLoseNoKey) {
         ASSERT_TRUE(Flush());
     }
     if (GetParam().throughLink) {
+        // A link into a folder that is not there yet fails its flush, so the race is only
+        // about the file itself.
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         std::filesystem::create_directories(linked);
         std::filesystem::create_symlink(file, linked + "/" + kDomain + ".plist");
     }
