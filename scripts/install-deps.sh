@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libplist-dev libplist-utils
   qt6-base-dev libxcb1-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-dejavu-core
-  python3 xvfb xauth xdotool trash-cli hyperfine gdu
+  python3 xvfb xauth xdotool xclip trash-cli hyperfine gdu
+  locales
 )
 
 missing=()
