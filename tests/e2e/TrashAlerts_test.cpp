@@ -195,9 +195,16 @@ class TrashAlertsTest : public ::testing::Test {
         Command({"xdotool", "mousemove", "--sync", "--window", window, "112", "22", "click",
                  "--repeat", "3", "--delay", "80", "1"},
                 display);
-        ChildOutput selection =
-            Command({"timeout", "10", "xclip", "-o", "-selection", "primary"}, display);
-        return selection.exitStatus == 0 ? selection.text : "";
+        // The helper takes the selection once it has handled the clicks: asked until it has.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            ChildOutput selection =
+                Command({"timeout", "10", "xclip", "-o", "-selection", "primary"}, display);
+            if (selection.exitStatus == 0 && !selection.text.empty()) {
+                return selection.text;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "";
     }
 
     bool PressKey(const XvfbServer& server, const std::string& window, const char* key) {
