@@ -63,34 +63,27 @@ PlistNode DateNode(double absoluteTime) {
         plist_new_date(static_cast<std::int32_t>(clamped), static_cast<std::int32_t>(micro)));
 }
 
-// For its lifetime the calling thread reads and writes numbers as the C locale does. libplist
-// reads <real> with strtod, which follows LC_NUMERIC; once Qt has set that from the environment
-// (de_DE, fr_FR...) "5.25" would read as 5.
-class CNumericScope {
+// For its lifetime the calling thread reads and writes as the C locale does. libplist reads
+// <real> with strtod, which follows LC_NUMERIC; once Qt has set that from the environment (de_DE,
+// fr_FR...) "5.25" would read as 5.
+class CLocaleScope {
   public:
-    CNumericScope() {
-        locale_t base = ::duplocale(::uselocale(nullptr));
-        locale_ = base != nullptr ? ::newlocale(LC_NUMERIC_MASK, "C", base) : nullptr;
-        if (locale_ == nullptr) {
-            if (base != nullptr) {
-                ::freelocale(base);
-            }
-            return;
-        }
-        previous_ = ::uselocale(locale_);
-    }
-    ~CNumericScope() {
+    // All of "C" is the C library's own static locale object: nothing is loaded or allocated.
+    CLocaleScope()
+        : locale_(::newlocale(LC_ALL_MASK, "C", nullptr)),
+          previous_(locale_ != nullptr ? ::uselocale(locale_) : nullptr) {}
+    ~CLocaleScope() {
         if (locale_ != nullptr) {
             ::uselocale(previous_);
             ::freelocale(locale_);
         }
     }
-    CNumericScope(const CNumericScope&) = delete;
-    CNumericScope& operator=(const CNumericScope&) = delete;
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
 
   private:
-    locale_t locale_ = nullptr;
-    locale_t previous_ = nullptr;
+    locale_t locale_;
+    locale_t previous_;
 };
 
 }  // namespace
@@ -101,7 +94,7 @@ PlistNode ParsePlist(const std::string& bytes) {
         return nullptr;
     }
     plist_t root = nullptr;
-    CNumericScope numbers;
+    CLocaleScope cLocale;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     return PlistNode(root);
 }
