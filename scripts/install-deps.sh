@@ -9,7 +9,8 @@ packages=(
   libplist-dev libplist-utils
   qt6-base-dev libxcb1-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-gtk-platformtheme
   fonts-dejavu-core fonts-cantarell
-  python3 xvfb xauth xdotool trash-cli hyperfine gdu
+  python3 xvfb xauth xdotool xclip trash-cli hyperfine gdu
+  locales
 )
 
 missing=()

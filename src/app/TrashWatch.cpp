@@ -5,7 +5,6 @@
 #include "app/windows/wndAlertTrashSize.h"
 #include "app/windows/wndAlertTrashUninstall.h"
 #include "platform/base/Date.h"
-#include "platform/base/Exceptions.h"
 #include "platform/base/StringArray.h"
 #include "platform/base/Text.h"
 #include "platform/files/SpecialFolder.h"
@@ -30,8 +29,7 @@ void BringHelperToFront() {
 // Shows the alert with the first "^0" of its header replaced; returns once it has closed.
 void ShowAlert(AlertWindow& window, const std::string& value) {
     platform::Service<platform::WindowSystem>::Get().SetAnimationBehavior(window, 3);
-    platform::Label& header = *platform::NotNil(window.lblHeader());
-    header.Text = platform::Replace(header.Text, "^0", value);
+    window.FillInHeader(value);
     window.ShowModal();
 }
 

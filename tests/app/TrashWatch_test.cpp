@@ -336,3 +336,43 @@ TEST(TrashWatchWithoutDisplay, TheAlertIsLoggedAndTheWarningStillRecorded) {
     EXPECT_THAT(interpreter.scripts, IsEmpty());
     EXPECT_EQ(CorePreferences::GetPrefsNumberValue("TrashLastWarnSizeSize"), 60000000);
 }
+
+TEST_F(TrashWatchTest, ANameWithLineBreaksIsAnnouncedOnOneLineAndStoredAsItIs) {
+    struct Case {
+        const char* what;
+        std::string fileName;  // in Trash/files
+        const char* infoPath;  // the Path of its trash info, percent-encoded; nullptr: none
+        const char* header;    // what the alert names
+    };
+    const Case cases[] = {
+        {"a line feed in the trash info", "Photo Organizer.app",
+         "/home/user/Applications/Photo%0AOrganizer.app", "Photo Organizer"},
+        {"a tab, a carriage return and DEL in the trash info", "Photo Organizer.app",
+         "/home/user/Applications/Photo%09Org%0D%7Fanizer.app", "Photo Org  anizer"},
+        {"the line separator in the trash info", "Photo Organizer.app",
+         "/home/user/Applications/Photo%E2%80%A8Organizer.app", "Photo Organizer"},
+        {"a line feed in the trashed file's own name", "Photo\nOrganizer.app", nullptr,
+         "Photo Organizer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryHome caseHome;
+        std::string trash = caseHome.Path() + "/.local/share/Trash";
+        WritePlistFile(trash + "/files/" + c.fileName + "/Contents/Info.plist",
+                       {{"CFBundleIdentifier", std::string("com.example.photo")}});
+        if (c.infoPath != nullptr) {
+            WriteFile(trash + "/info/" + c.fileName + ".trashinfo",
+                      std::string("[Trash Info]\nPath=") + c.infoPath +
+                          "\nDeletionDate=2026-12-16T04:00:00\n");
+        }
+        windows.shown.clear();
+
+        EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+        ASSERT_TRUE(ShownOnly(typeid(wndAlertTrashUninstall)));
+        EXPECT_EQ(windows.shown[0].header, std::string("You have attempted to remove the "
+                                                       "application \"") +
+                                               c.header + "\" by simply moving it to Trash.");
+        EXPECT_THAT(History(), ElementsAre(c.fileName));
+    }
+}

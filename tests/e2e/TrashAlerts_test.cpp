@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/CommaDecimalLocale.h"
 #include "support/PlistFile.h"
 #include "support/Sandbox.h"
 #include "support/TempDir.h"
@@ -59,20 +60,24 @@ class TrashAlertsTest : public ::testing::Test {
     struct ShownAlert {
         std::string geometry;
         std::string title;
+        std::string header;  // read only when asked for
     };
 
-    // Runs the helper with "-TrashChanged" on the display, waits for its alert, keeps the alert's
-    // size and title and presses key. When that fails, or the helper has not ended a minute
-    // later, the server is stopped, which ends the helper.
-    Sandbox::Run RunAnswering(XvfbServer& server, const char* key, ShownAlert& shown) {
+    // Runs the helper with "-TrashChanged" on the display and the extra environment, waits for
+    // its alert, keeps the alert's size and title (and its header's text when readHeader is set)
+    // and presses key. When that fails, or the helper has not ended a minute later, the server is
+    // stopped, which ends the helper.
+    Sandbox::Run RunAnswering(XvfbServer& server, const char* key, ShownAlert& shown,
+                              std::map<std::string, std::string> extra = {},
+                              bool readHeader = false) {
+        extra["DISPLAY"] = server.Display();
         std::promise<Sandbox::Run> ended;
         std::future<Sandbox::Run> run = ended.get_future();
-        std::thread helper([&] {
-            ended.set_value(sandbox.RunHelper({"-TrashChanged"}, {{"DISPLAY", server.Display()}}));
-        });
+        std::thread helper([&] { ended.set_value(sandbox.RunHelper({"-TrashChanged"}, extra)); });
         std::string window = WaitForAlert(server);
         shown.geometry = window.empty() ? "" : Geometry(server, window);
         shown.title = window.empty() ? "?" : Title(server, window);
+        shown.header = window.empty() || !readHeader ? "" : HeaderText(server, window);
         bool answered = !window.empty() && PressKey(server, window, key);
         if (!answered || run.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
             server.Stop();
@@ -110,6 +115,26 @@ class TrashAlertsTest : public ::testing::Test {
             }
         }
         return values["WIDTH"] + "x" + values["HEIGHT"] + "+" + values["X"] + "+" + values["Y"];
+    }
+
+    // The header's text as a person can copy it: the label is selectable, so a triple click on
+    // it selects the whole text and Qt hands that to the X server's primary selection.
+    std::string HeaderText(const XvfbServer& server, const std::string& window) {
+        std::map<std::string, std::string> display{{"DISPLAY", server.Display()}};
+        // The header stands at 104, 15 in the window; its first line is clicked.
+        Command({"xdotool", "mousemove", "--sync", "--window", window, "112", "22", "click",
+                 "--repeat", "3", "--delay", "80", "1"},
+                display);
+        // The helper takes the selection once it has handled the clicks: asked until it has.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            ChildOutput selection =
+                Command({"timeout", "10", "xclip", "-o", "-selection", "primary"}, display);
+            if (selection.exitStatus == 0 && !selection.text.empty()) {
+                return selection.text;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return "";
     }
 
     bool PressKey(const XvfbServer& server, const std::string& window, const char* key) {
@@ -152,6 +177,28 @@ TEST_F(TrashAlertsTest, TheSizeAlertThenTheApplicationAlertOnAnXServer) {
     std::string preferences = ReadFile(sandbox.HelperPreferencesPath());
     EXPECT_THAT(preferences, HasSubstr("<string>Photo Organizer.app</string>"));
     EXPECT_THAT(preferences, HasSubstr("<string>big.iso</string>"));
+}
+
+// Qt takes LC_NUMERIC from the environment when it starts; the size still reads "52.4 MB".
+TEST_F(TrashAlertsTest, TheSizeAlertInACommaDecimalLocale) {
+    CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.Made()) << "localedef could not make " << CommaDecimalLocale::kName;
+    XvfbServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    sandbox.InstallMainApplication();
+    TrashBigFile(52428801);
+    // A date of an earlier run, read afresh by the write after the alert.
+    WritePlistFile(sandbox.HelperPreferencesPath(), {{"LastSuggestedScanDate", 3849000000.25}});
+
+    ShownAlert shown;
+    Sandbox::Run run = RunAnswering(server, "Escape", shown, locale.Environment(), true);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(shown.geometry, "480x145+400+327");
+    EXPECT_EQ(shown.header, "The contents of Trash has grown to 52.4 MB and it should be emptied.");
+    EXPECT_THAT(sandbox.Scripts(), IsEmpty());
+    EXPECT_EQ(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeSize"), 52428801);
+    EXPECT_EQ(ReadPlistReal(sandbox.HelperPreferencesPath(), "LastSuggestedScanDate"),
+              3849000000.25);
 }
 
 TEST_F(TrashAlertsTest, WithoutADisplayTheWarningIsLoggedAndRecorded) {

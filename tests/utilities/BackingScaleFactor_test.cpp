@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "support/FakeOsRelease.h"
+#include "support/FakeSystemVersion.h"
 #include "utilities/Core.h"
 
 namespace {
@@ -30,12 +30,7 @@ class DetachedWindow : public platform::Window {
     Window* TrueWindow() override { return nullptr; }
 };
 
-class BackingScaleFactorTest : public ::testing::Test {
-  protected:
-    FakeOsRelease release_{"VERSION_ID=\"12\"\n"};
-};
-
-TEST_F(BackingScaleFactorTest, IsTheNativeWindowsFactor) {
+TEST(BackingScaleFactor, IsTheNativeWindowsFactor) {
     for (double factor : {1.0, 2.0, 1.25}) {
         FakeNativeWindow native(factor);
         platform::Window window;
@@ -48,7 +43,7 @@ TEST_F(BackingScaleFactorTest, IsTheNativeWindowsFactor) {
     EXPECT_EQ(Core::BackingScaleFactorZVQ(&window), 1.0f);
 }
 
-TEST_F(BackingScaleFactorTest, IsOneWheneverItCannotBeLearnt) {
+TEST(BackingScaleFactor, IsOneWheneverItCannotBeLearnt) {
     EXPECT_EQ(Core::BackingScaleFactorZVQ(nullptr), 1.0f);
 
     DetachedWindow detached;
@@ -65,10 +60,10 @@ TEST_F(BackingScaleFactorTest, IsOneWheneverItCannotBeLearnt) {
     EXPECT_EQ(failing.asked, 1);
 }
 
-TEST_F(BackingScaleFactorTest, OnAnOlderSystemTheWindowIsNotAsked) {
-    for (std::optional<std::string> older :
-         {std::optional<std::string>("VERSION_ID=10.6.8\n"), std::optional<std::string>()}) {
-        release_.contents = older;
+TEST(BackingScaleFactor, OnAnOlderSystemTheWindowIsNotAsked) {
+    for (std::optional<std::int32_t> older :
+         {std::optional<std::int32_t>(0x1068), std::optional<std::int32_t>()}) {
+        FakeSystemVersion system(older);
         FakeNativeWindow native(2.0);
         platform::Window window;
         window.SetNative(&native);

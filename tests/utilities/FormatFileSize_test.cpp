@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
+
+#include "platform/files/ApplicationBundle.h"
+#include "platform/ui/GuiModule.h"
+#include "support/CommaDecimalLocale.h"
 
 namespace {
 
@@ -61,5 +69,60 @@ TEST_P(FormatFileSizeTable, WritesTheText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormatFileSizeTable, ::testing::ValuesIn(kCases));
+
+// The built helper's bundle, whose Frameworks folder holds the window system's module.
+class BuiltBundle : public platform::ApplicationBundle {
+  public:
+    platform::FolderItemPtr BundleFolder() override {
+        return std::make_shared<platform::FolderItem>(HELPER_BUNDLE_DIR);
+    }
+
+  private:
+    platform::Service<platform::ApplicationBundle>::Override override_{*this};
+};
+
+// The rows that differ from the table, one line each on standard error; their number.
+int MismatchedRows() {
+    int mismatched = 0;
+    for (const Case& c : kCases) {
+        for (bool keep : {true, false}) {
+            std::string want = keep || c.cutDecimal == nullptr ? c.keepDecimal : c.cutDecimal;
+            std::string got = FolderItemExtension::FormatFileSize(c.bytes, c.sizeKind, keep);
+            if (got != want) {
+                std::fprintf(stderr, "%s for %s\n", got.c_str(), want.c_str());
+                ++mismatched;
+            }
+        }
+    }
+    return mismatched;
+}
+
+// Qt takes LC_NUMERIC from the environment when it starts, so the table is checked by a fresh
+// copy of this program that runs in a comma-decimal locale and has the module loaded.
+TEST(FormatFileSizeInAUsersLocale, TheTableHoldsOnceQtHasStartedInACommaDecimalLocale) {
+    CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.Made()) << "localedef could not make " << CommaDecimalLocale::kName;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (const auto& [name, value] : locale.Environment()) {
+                ::setenv(name.c_str(), value.c_str(), 1);
+            }
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            BuiltBundle bundle;
+            if (platform::Gui() == nullptr) {
+                std::fprintf(stderr, "the module did not load\n");
+                std::_Exit(2);
+            }
+            platform::Gui()->Pictures();
+            if (std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
+                std::fprintf(stderr, "Qt left the decimal point at \"%s\"\n",
+                             std::localeconv()->decimal_point);
+                std::_Exit(3);
+            }
+            std::_Exit(MismatchedRows() == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 }  // namespace

@@ -2,33 +2,37 @@
 
 #include <gtest/gtest.h>
 
-#include "support/FakeOsRelease.h"
+#include "support/FakeSystemVersion.h"
 
 namespace {
 
 TEST(IsAtLeastOS, ComparesTheSystemVersionWithTheLeastAccepted) {
     struct Case {
-        std::optional<std::string> osRelease;
+        std::optional<std::int32_t> system;  // none: Gestalt does not answer
         std::int32_t least;
         bool atLeast;
     };
     const Case cases[] = {
-        {"VERSION_ID=10.7\n", 0x1070, true},
-        {"VERSION_ID=10.8\n", 0x1070, true},
-        {"VERSION_ID=10.6.8\n", 0x1070, false},
-        {"VERSION_ID=12\n", 0x1070, true},
-        {"VERSION_ID=12\n", 0x1200, true},
-        {"VERSION_ID=12\n", 0x1201, false},
-        {"ID=arch\n", 0x1070, false},
-        {"ID=arch\n", -1, false},
+        {0x1070, 0x1070, true},
+        {0x1080, 0x1070, true},
+        {0x1068, 0x1070, false},
+        {0x1099, 0x10A0, false},
+        {std::nullopt, 0x1070, false},
         {std::nullopt, 0, false},
-        {"VERSION_ID=0\n", -1, true},
+        {std::nullopt, -1, false},
+        {0, -1, true},
+        {-1, 0, false},  // compared as signed numbers
     };
     for (const Case& c : cases) {
-        FakeOsRelease release(c.osRelease);
+        FakeSystemVersion system(c.system);
         EXPECT_EQ(GlobalMethods::IsAtLeastOS(c.least), c.atLeast)
-            << c.osRelease.value_or("(none)") << " least " << std::hex << c.least;
+            << std::hex << "system " << c.system.value_or(0) << (c.system ? "" : " (none)")
+            << " least " << c.least;
     }
+}
+
+TEST(IsAtLeastOS, TheRealSystemIsAtLeastTenSeven) {
+    EXPECT_TRUE(GlobalMethods::IsAtLeastOS(0x1070));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/windows/OneLineText.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/Text.h"
 
 namespace {
 
@@ -107,6 +109,11 @@ platform::PushButton* AlertWindow::btnCancel() const {
 }
 platform::PushButton* AlertWindow::btnSettings() const {
     return ControlAs<platform::PushButton>(*this, "btnSettings");
+}
+
+void AlertWindow::FillInHeader(const std::string& value) {
+    platform::Label& header = *platform::NotNil(lblHeader());
+    header.Text = platform::Replace(header.Text, "^0", OneLineText(value));
 }
 
 void AlertWindow::btnCancel_Action(platform::PushButton&) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "app/windows/AppIconCanvas.h"
 #include "platform/process/Runtime.h"
 #include "platform/ui/Label.h"
@@ -45,6 +47,10 @@ class AlertWindow : public platform::Window {
     platform::PushButton* btnLaunch() const;
     platform::PushButton* btnCancel() const;
     platform::PushButton* btnSettings() const;
+
+    // Replaces the first "^0" of the header's text with value, written on one line: a name that
+    // holds a line break or another control character shows it as a space.
+    void FillInHeader(const std::string& value);
 
     virtual void btnLaunch_Action(platform::PushButton& button) = 0;
     void btnCancel_Action(platform::PushButton& button);

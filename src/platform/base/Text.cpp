@@ -4,8 +4,8 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace platform {
 namespace {
@@ -190,12 +190,17 @@ std::string Format(double value, const std::string& pattern) {
     int decimals = point == std::string::npos ? 0 : static_cast<int>(pattern.size() - point - 1);
     bool grouped = pattern.find(',') != std::string::npos;
 
+    // Not printf: Qt sets LC_NUMERIC from the environment when it starts, and the C library
+    // would then write "5,2" where the pattern says "5.2".
     char buffer[512];
-    int length = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
-    if (length < 0 || static_cast<size_t>(length) >= sizeof buffer) {
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::fixed, decimals);
+    if (error != std::errc()) {
         return "";
     }
-    std::string digits(buffer, static_cast<size_t>(length));
+    std::string digits(buffer, end);
+    // A value that rounds to zero is written without its sign.
+    bool negative = value < 0 && digits.find_first_not_of("0.") != std::string::npos;
     std::string fraction;
     if (size_t dot = digits.find('.'); dot != std::string::npos) {
         fraction = digits.substr(dot);
@@ -211,7 +216,6 @@ std::string Format(double value, const std::string& pattern) {
         }
         digits = withGroups;
     }
-    bool negative = value < 0 && std::string(buffer).find_first_not_of("0.") != std::string::npos;
     return (negative ? "-" : "") + digits + fraction;
 }
 

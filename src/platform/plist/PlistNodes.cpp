@@ -1,5 +1,7 @@
 #include "platform/plist/PlistNodes.h"
 
+#include <locale.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -61,6 +63,29 @@ PlistNode DateNode(double absoluteTime) {
         plist_new_date(static_cast<std::int32_t>(clamped), static_cast<std::int32_t>(micro)));
 }
 
+// For its lifetime the calling thread reads and writes as the C locale does. libplist reads
+// <real> with strtod, which follows LC_NUMERIC; once Qt has set that from the environment (de_DE,
+// fr_FR...) "5.25" would read as 5.
+class CLocaleScope {
+  public:
+    // All of "C" is the C library's own static locale object: nothing is loaded or allocated.
+    CLocaleScope()
+        : locale_(::newlocale(LC_ALL_MASK, "C", nullptr)),
+          previous_(locale_ != nullptr ? ::uselocale(locale_) : nullptr) {}
+    ~CLocaleScope() {
+        if (locale_ != nullptr) {
+            ::uselocale(previous_);
+            ::freelocale(locale_);
+        }
+    }
+    CLocaleScope(const CLocaleScope&) = delete;
+    CLocaleScope& operator=(const CLocaleScope&) = delete;
+
+  private:
+    locale_t locale_;
+    locale_t previous_;
+};
+
 }  // namespace
 
 PlistNode ParsePlist(const std::string& bytes) {
@@ -69,6 +94,7 @@ PlistNode ParsePlist(const std::string& bytes) {
         return nullptr;
     }
     plist_t root = nullptr;
+    CLocaleScope cLocale;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     return PlistNode(root);
 }

@@ -8,28 +8,30 @@
 
 namespace platform {
 
-// The description of the running system, as os-release(5) gives it.
-class OsRelease {
+// 10.7.0, in the hexadecimal digits of Gestalt "sysv": the release whose services this platform
+// layer stands in for. The newest of them that the helper relies on, a window's backing scale
+// factor for double-density screens, came with 10.7, and the layer answers it on every
+// distribution. A distribution's own version number says nothing about that, so none is read.
+inline constexpr std::int32_t kStandInSystemVersion = 0x1070;
+
+// The version of the system that the program runs on.
+class SystemVersion {
   public:
-    virtual ~OsRelease() = default;
-    // The text of the os-release file; none when the system has none.
-    virtual std::optional<std::string> Contents() = 0;
+    virtual ~SystemVersion() = default;
+    // In the hexadecimal digits of Gestalt "sysv"; none when it is not known.
+    virtual std::optional<std::int32_t> Version() = 0;
 };
 
+// The real one answers kStandInSystemVersion.
 template <>
-OsRelease& Service<OsRelease>::Real();
-
-// VERSION_ID spelled in hexadecimal digits: the major version as two digits, the minor and the
-// patch as one each ("12" is 0x1200, "24.04" is 0x2440); larger parts are held at 99 and 9.
-// None when the text names no numeric version.
-std::optional<std::int32_t> SystemVersionOf(const std::string& osRelease);
+SystemVersion& Service<SystemVersion>::Real();
 
 }  // namespace platform
 
 namespace System {
 
 // Answers the selector "sysv" with the system version; False for any other selector, or when the
-// system names no version.
+// version is not known.
 bool Gestalt(const std::string& selector, std::int32_t& result);
 
 }  // namespace System

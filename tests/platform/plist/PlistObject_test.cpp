@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/plist/PlistLimits.h"
+#include "platform/plist/PlistNodes.h"
+#include "support/CommaDecimalLocale.h"
 #include "support/LocalTimeZone.h"
 
 namespace {
@@ -126,3 +131,54 @@ TEST(PlistLimits, XmlDepthCountsOpenContainersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The process in that locale for the length of a scope, as Qt leaves it once it has started;
+// then back in the C locale.
+class ProcessLocale {
+  public:
+    explicit ProcessLocale(const CommaDecimalLocale& locale) {
+        ::setenv("LOCPATH", locale.Folder().c_str(), 1);
+        set_ = std::setlocale(LC_ALL, CommaDecimalLocale::kName) != nullptr;
+    }
+    ~ProcessLocale() {
+        std::setlocale(LC_ALL, "C");
+        ::unsetenv("LOCPATH");
+    }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+
+    bool Set() const { return set_; }
+
+  private:
+    bool set_ = false;
+};
+
+}  // namespace
+
+TEST(PlistReal, ReadsTheSameInACommaDecimalLocale) {
+    CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.Made());
+    ProcessLocale inLocale(locale);
+    ASSERT_TRUE(inLocale.Set());
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+
+    platform::PlistNode root = platform::ParsePlist(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>TrashLastWarnSizeTime</key><real>3849000000.25</real>"
+        "<key>small</key><real>0.5e-3</real></dict></plist>");
+    ASSERT_NE(root, nullptr);
+    auto dictionary =
+        std::dynamic_pointer_cast<platform::PlistDictionary>(platform::ObjectFromNode(root.get()));
+    ASSERT_NE(dictionary, nullptr);
+    auto time = std::dynamic_pointer_cast<platform::PlistNumber>(
+        dictionary->Lookup("TrashLastWarnSizeTime"));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->doubleValue(), 3849000000.25);
+    auto small = std::dynamic_pointer_cast<platform::PlistNumber>(dictionary->Lookup("small"));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->doubleValue(), 0.0005);
+    // The locale of the program is left as it was.
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+}

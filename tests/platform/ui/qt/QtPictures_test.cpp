@@ -14,7 +14,6 @@
 #include "platform/ui/qt/QtGraphics.h"
 #include "platform/ui/qt/QtNativeWindow.h"
 #include "platform/ui/qt/QtPicture.h"
-#include "support/FakeOsRelease.h"
 #include "support/LinkedGuiModule.h"
 #include "support/TempDir.h"
 #include "utilities/Core.h"
@@ -224,7 +223,6 @@ float ShownWindowFactor() {
 }
 
 TEST_F(QtPicturesTest, AWindowAnswersItsDevicePixelRatio) {
-    FakeOsRelease release("VERSION_ID=12\n");
     const char* factor = std::getenv("QT_SCALE_FACTOR");
     if (factor == nullptr || std::string(factor) == "1") {
         EXPECT_EQ(ShownWindowFactor(), 1.0f);
@@ -247,7 +245,6 @@ TEST_F(QtPicturesTest, AWindowAtScaleTwoAnswersTwo) {
     EXPECT_EXIT(
         {
             ::setenv("QT_SCALE_FACTOR", "2", 1);
-            FakeOsRelease release("VERSION_ID=12\n");
             float factor = ShownWindowFactor();
             std::_Exit(factor == 2.0f ? 0 : 1);
         },
