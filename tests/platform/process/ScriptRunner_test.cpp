@@ -127,7 +127,15 @@ TEST_F(ScriptRunnerTest, MuchOnStandardErrorBeforeReadingDoesNotDeadlock) {
     Interpreter("head -c 200000 /dev/zero | tr '\\0' e >&2\ncat > /dev/null\nexit 1\n");
     platform::ScriptErrorPtr error = Run(std::string(200000, 's'));
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(error->Message(), std::string(200000, 'e'));
+    // All of it came through, of which the start and the end are kept.
+    const std::string& message = error->Message();
+    const size_t mark = message.find("\n...\n");
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_GT(mark, 30000u);
+    EXPECT_GT(message.size() - mark, 30000u);
+    EXPECT_LE(message.size(), 64u * 1024);
+    EXPECT_EQ(message.find_first_not_of('e'), mark);
+    EXPECT_EQ(message.find_last_not_of('e'), mark + 4);
 }
 
 TEST_F(ScriptRunnerTest, TheChildGetsNoOtherDescriptors) {
