@@ -9,6 +9,7 @@
 #include "platform/base/Date.h"
 #include "support/ChildProcess.h"
 #include "support/PlistFile.h"
+#include "support/ProcStatus.h"
 #include "support/Sandbox.h"
 
 using ::testing::ElementsAre;
@@ -30,22 +31,6 @@ double DaysAgo(int days) {
     return date.TotalSeconds();
 }
 
-std::uint64_t Bit(int signal) {
-    return std::uint64_t{1} << (signal - 1);
-}
-
-// A signal set of a /proc/<pid>/status text ("SigBlk", "SigIgn"), written there in hex.
-std::uint64_t SignalSet(const std::string& status, const std::string& name) {
-    std::istringstream lines(status);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(name + ":", 0) == 0) {
-            return std::stoull(line.substr(name.size() + 1), nullptr, 16);
-        }
-    }
-    ADD_FAILURE() << "no " << name << " in " << status;
-    return 0;
-}
-
 // The soft and hard limits on open files of a /proc/<pid>/limits text.
 std::pair<std::string, std::string> OpenFileLimits(const std::string& limits) {
     std::istringstream lines(limits);
@@ -60,22 +45,6 @@ std::pair<std::string, std::string> OpenFileLimits(const std::string& limits) {
     ADD_FAILURE() << "no open-file limit in " << limits;
     return {};
 }
-
-// A process that the test started indirectly and that should not outlive it.
-class KilledAtEnd {
-  public:
-    explicit KilledAtEnd(pid_t pid) : pid_(pid) {}
-    ~KilledAtEnd() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-        }
-    }
-    KilledAtEnd(const KilledAtEnd&) = delete;
-    KilledAtEnd& operator=(const KilledAtEnd&) = delete;
-
-  private:
-    pid_t pid_;
-};
 
 class StartedByAnyParentTest : public ::testing::Test {
   protected:
@@ -166,17 +135,15 @@ TEST_F(StartedByAnyParentTest, TheHelperAndItsInterpreterStartCleanWhateverThePa
         EXPECT_EQ(run.exitStatus, 0);
         const std::string helper = ReadFile(sandbox.Root() + "/helper.status");
         // SIGPIPE is held back while the helper writes the script, and only then.
-        EXPECT_EQ(SignalSet(helper, "SigBlk") & ~Bit(SIGPIPE), 0u);
+        EXPECT_EQ(SignalSet(helper, "SigBlk") & ~SignalBit(SIGPIPE), 0u);
         const std::uint64_t ignored = SignalSet(helper, "SigIgn");
-        EXPECT_EQ(ignored & (Bit(SIGPIPE) | Bit(SIGXFSZ) | Bit(SIGCHLD)),
-                  Bit(SIGPIPE) | Bit(SIGXFSZ));
+        EXPECT_EQ(ignored & (SignalBit(SIGPIPE) | SignalBit(SIGXFSZ) | SignalBit(SIGCHLD)),
+                  SignalBit(SIGPIPE) | SignalBit(SIGXFSZ));
         auto [soft, hard] = OpenFileLimits(ReadFile(sandbox.Root() + "/helper.limits"));
         EXPECT_EQ(soft, hard);
         const std::string interpreter = ReadFile(sandbox.Root() + "/interpreter.status");
         EXPECT_EQ(SignalSet(interpreter, "SigBlk"), 0u);
-        // But for the C library's own two signals, which its posix_spawn leaves ignored in
-        // every child.
-        EXPECT_EQ(SignalSet(interpreter, "SigIgn") & ~(Bit(32) | Bit(33)), 0u);
+        EXPECT_EQ(SignalSet(interpreter, "SigIgn") & ~CLibrarySignals(), 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "support/ChildProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,4 +126,10 @@ bool IsRunning(pid_t pid) {
     const size_t close = stat.rfind(") ");
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
            stat[close + 2] != 'X';
+}
+
+KilledAtEnd::~KilledAtEnd() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+    }
 }

@@ -29,3 +29,15 @@ int RunChildWithUnreadStandardError(const std::vector<std::string>& arguments,
 // Whether the process is there and has not ended: a child that has ended but was not reaped yet
 // (its parent gone, say, and nobody reaping orphans) is not running.
 bool IsRunning(pid_t pid);
+
+// A process that a test started indirectly, killed at the end of the test's scope.
+class KilledAtEnd {
+  public:
+    explicit KilledAtEnd(pid_t pid) : pid_(pid) {}
+    ~KilledAtEnd();
+    KilledAtEnd(const KilledAtEnd&) = delete;
+    KilledAtEnd& operator=(const KilledAtEnd&) = delete;
+
+  private:
+    pid_t pid_;
+};
