@@ -121,9 +121,8 @@ class Conversation {
             const int errorsAt = Watch(fds, count, errors_, POLLIN);
             const int inputAt = Watch(fds, count, input_, POLLOUT);
             Watch(fds, count, child_.ExitNotice(), POLLIN);
-            if (::poll(fds, count, static_cast<int>(wait.count())) < 0 && errno != EINTR) {
-                return child_.Exited();
-            }
+            // A poll cut short by a signal finds nothing ready, and the loop looks again.
+            ::poll(fds, count, static_cast<int>(wait.count()));
             if (inputAt >= 0 && fds[inputAt].revents != 0) {
                 WriteSome();
             }
