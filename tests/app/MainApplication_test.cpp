@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include "app/App.h"
 #include "support/FakeApplicationRegistry.h"
 #include "support/FakeScriptInterpreter.h"
 #include "support/RecordingLog.h"
 #include "support/RegisteredApp.h"
+#include "support/TempDir.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -147,5 +152,37 @@ TEST_F(MainApplicationTest, RealErrorsLogMessageCodeLineAndScript) {
         EXPECT_THAT(
             log.lines,
             ElementsAre(c.firstLine, "AppleScript Code:", ScriptFor(kBundle, "BeginQuorvel")));
+    }
+}
+
+TEST_F(MainApplicationTest, TheRealInterpretersFailureReachesTheSyslogCopyWhole) {
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {"a NUL in its error", "printf 'bad\\000thing (-1728)' >&2\nexit 1\n",
+         "AppleScript Error: bad\\0thing (-1728)"},
+        {"no answer", "exec sleep 600\n", "AppleScript Error: AppleEvent timed out."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir bin;
+        WriteFile(bin.Path() + "/osascript", std::string("#!/bin/sh\ncat > /dev/null\n") + c.body);
+        ::chmod((bin.Path() + "/osascript").c_str(), 0755);
+        std::unique_ptr<platform::ScriptInterpreter> real =
+            platform::NewOsascriptInterpreter(bin.Path(), std::chrono::seconds(1));
+        platform::Service<platform::ScriptInterpreter>::Override realInterpreter(*real);
+        std::vector<std::string> syslogCopies;
+        const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        std::unique_ptr<platform::SystemLog> systemLog = platform::NewSystemLog(
+            [&](const char* message) { syslogCopies.push_back(message); }, devNull);
+        platform::Service<platform::SystemLog>::Override realLog(*systemLog);
+        app.Get().ShowSarventide(4);
+        ::close(devNull);
+        EXPECT_THAT(
+            syslogCopies,
+            ElementsAre(c.firstLine, "AppleScript Code:", ScriptFor(kBundle, "RunScheduledScan")));
     }
 }

@@ -1,9 +1,12 @@
 #include "support/ChildProcess.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -46,41 +49,87 @@ std::map<std::string, std::string> EnvironmentWith(const std::map<std::string, s
     return env;
 }
 
-ChildOutput RunChild(const std::vector<std::string>& arguments,
-                     const std::map<std::string, std::string>& environment, int captured) {
+namespace {
+
+int ExitStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Starts the program with /dev/null as its standard input and writeEnd as its stream `onto`;
+// answers its process id, or -1.
+pid_t Spawn(const std::vector<std::string>& arguments,
+            const std::map<std::string, std::string>& environment, int writeEnd, int onto) {
     std::vector<std::string> envText;
     for (const auto& [name, value] : environment) {
         envText.push_back(name + "=" + value);
     }
     CStrings envp(std::move(envText));
     CStrings argv(arguments);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd, onto);
+    pid_t pid = 0;
+    int failed =
+        ::posix_spawnp(&pid, arguments.at(0).c_str(), &actions, nullptr, argv.Get(), envp.Get());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? pid : -1;
+}
 
+}  // namespace
+
+ChildOutput RunChild(const std::vector<std::string>& arguments,
+                     const std::map<std::string, std::string>& environment, int captured) {
     // Close-on-exec, so that a child started meanwhile on another thread does not hold the pipe
     // open.
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         return {};
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], captured);
-    pid_t pid = 0;
-    int failed =
-        ::posix_spawnp(&pid, arguments.at(0).c_str(), &actions, nullptr, argv.Get(), envp.Get());
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid = Spawn(arguments, environment, pipeFds[1], captured);
     ::close(pipeFds[1]);
     ChildOutput output;
     char buffer[4096];
     ssize_t n;
-    while (failed == 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+    while (pid > 0 && (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
         output.text.append(buffer, static_cast<size_t>(n));
     }
     ::close(pipeFds[0]);
-    if (failed == 0) {
+    if (pid > 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
-        output.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        output.exitStatus = ExitStatus(status);
     }
     return output;
+}
+
+int RunChildWithUnreadStandardError(const std::vector<std::string>& arguments,
+                                    const std::map<std::string, std::string>& environment) {
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    ::close(pipeFds[0]);
+    pid_t pid = Spawn(arguments, environment, pipeFds[1], STDERR_FILENO);
+    ::close(pipeFds[1]);
+    if (pid <= 0) {
+        return -1;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return ExitStatus(status);
+}
+
+bool IsRunning(pid_t pid) {
+    // The state follows the name, which is in parentheses and may hold any character.
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(") ");
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' &&
+           stat[close + 2] != 'X';
+}
+
+KilledAtEnd::~KilledAtEnd() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+    }
 }

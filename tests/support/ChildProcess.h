@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -17,3 +19,25 @@ struct ChildOutput {
 // its standard input, and answers what it wrote to captured (STDOUT_FILENO or STDERR_FILENO).
 ChildOutput RunChild(const std::vector<std::string>& arguments,
                      const std::map<std::string, std::string>& environment, int captured);
+
+// Runs the program as RunChild does, but with its standard error a pipe whose reading end is
+// closed before it starts, so that every write there fails; answers its exit status, as
+// RunChild's.
+int RunChildWithUnreadStandardError(const std::vector<std::string>& arguments,
+                                    const std::map<std::string, std::string>& environment);
+
+// Whether the process is there and has not ended: a child that has ended but was not reaped yet
+// (its parent gone, say, and nobody reaping orphans) is not running.
+bool IsRunning(pid_t pid);
+
+// A process that a test started indirectly, killed at the end of the test's scope.
+class KilledAtEnd {
+  public:
+    explicit KilledAtEnd(pid_t pid) : pid_(pid) {}
+    ~KilledAtEnd();
+    KilledAtEnd(const KilledAtEnd&) = delete;
+    KilledAtEnd& operator=(const KilledAtEnd&) = delete;
+
+  private:
+    pid_t pid_;
+};

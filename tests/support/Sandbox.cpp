@@ -24,6 +24,7 @@ Sandbox::Sandbox() {
               "root=$(dirname \"$0\")/..\n"
               "n=$(ls \"$root/scripts\" | wc -l)\n"
               "cat > \"$root/scripts/$(printf %04d \"$n\").txt\"\n"
+              "if [ -f \"$root/hook\" ]; then . \"$root/hook\"; fi\n"
               "if [ -f \"$root/fail\" ]; then\n"
               "  cat \"$root/fail\" >&2\n"
               "  exit \"$(cat \"$root/fail.status\")\"\n"
@@ -51,6 +52,10 @@ void Sandbox::FailScripts(const std::string& message, int status) {
     WriteFile(Root() + "/fail.status", std::to_string(status));
 }
 
+void Sandbox::AddToInterpreter(const std::string& shellLines) {
+    WriteFile(Root() + "/hook", shellLines + "\n");
+}
+
 std::vector<std::string> Sandbox::Scripts() const {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Root() + "/scripts")) {
@@ -72,18 +77,39 @@ std::string Sandbox::MainPreferencesPath() const {
     return Home() + "/.config/com.velmorsa.Sarventide4.plist";
 }
 
-Sandbox::Run Sandbox::RunHelper(const std::vector<std::string>& arguments,
-                                const std::map<std::string, std::string>& extra) const {
+std::map<std::string, std::string> Sandbox::Environment(
+    const std::map<std::string, std::string>& extra) const {
     std::map<std::string, std::string> sandboxed{
         {"HOME", Home()}, {"PATH", Root() + "/bin:/usr/local/bin:/usr/bin:/bin"}};
     for (const auto& [name, value] : extra) {
         sandboxed[name] = value;
     }
-    std::map<std::string, std::string> env =
-        EnvironmentWith(sandboxed, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-                                    "XDG_CONFIG_HOME", "XDG_DATA_HOME", "QT_SCALE_FACTOR"});
+    return EnvironmentWith(sandboxed, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
+                                       "XDG_CONFIG_HOME", "XDG_DATA_HOME", "QT_SCALE_FACTOR"});
+}
+
+std::vector<std::string> Sandbox::CommandLine(const std::vector<std::string>& arguments) const {
     std::vector<std::string> argText{HelperExecutable()};
     argText.insert(argText.end(), arguments.begin(), arguments.end());
-    ChildOutput child = RunChild(argText, env, STDERR_FILENO);
+    return argText;
+}
+
+Sandbox::Run Sandbox::RunHelper(const std::vector<std::string>& arguments,
+                                const std::map<std::string, std::string>& extra) const {
+    ChildOutput child = RunChild(CommandLine(arguments), Environment(extra), STDERR_FILENO);
     return Run{child.exitStatus, child.text};
+}
+
+Sandbox::Run Sandbox::RunHelperThrough(const std::vector<std::string>& launcher,
+                                       const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argText = launcher;
+    for (const std::string& word : CommandLine(arguments)) {
+        argText.push_back(word);
+    }
+    ChildOutput child = RunChild(argText, Environment({}), STDERR_FILENO);
+    return Run{child.exitStatus, child.text};
+}
+
+int Sandbox::RunHelperWithUnreadStandardError(const std::vector<std::string>& arguments) const {
+    return RunChildWithUnreadStandardError(CommandLine(arguments), Environment({}));
 }

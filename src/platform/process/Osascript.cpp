@@ -1,17 +1,23 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
+#include "platform/process/Descriptor.h"
+#include "platform/process/HeadAndTail.h"
 #include "platform/process/ScriptRunner.h"
+#include "platform/process/SignalGuards.h"
+#include "platform/process/SpawnSettings.h"
+#include "platform/process/SpawnedChild.h"
 
 extern char** environ;
 
@@ -19,97 +25,10 @@ namespace platform {
 namespace {
 
 const char kProgram[] = "osascript";
-
-// An open file descriptor, closed with its owner.
-class Descriptor {
-  public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { Close(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            Close();
-            fd_ = other.fd_;
-            other.fd_ = -1;
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return fd_; }
-    bool IsOpen() const { return fd_ >= 0; }
-    void Close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-  private:
-    int fd_ = -1;
-};
-
-struct Pipe {
-    Descriptor read;
-    Descriptor write;
-};
-
-bool MakePipe(Pipe& pipe) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        return false;
-    }
-    pipe.read = Descriptor(fds[0]);
-    pipe.write = Descriptor(fds[1]);
-    return true;
-}
-
-class SpawnActions {
-  public:
-    SpawnActions() { posix_spawn_file_actions_init(&actions_); }
-    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions_); }
-    SpawnActions(const SpawnActions&) = delete;
-    SpawnActions& operator=(const SpawnActions&) = delete;
-    posix_spawn_file_actions_t* Get() { return &actions_; }
-
-  private:
-    posix_spawn_file_actions_t actions_;
-};
-
-// SIGPIPE held back on this thread while it writes to a child that may be gone; a SIGPIPE that
-// the writes raised is taken off before the old mask comes back.
-class SigpipeBlocked {
-  public:
-    SigpipeBlocked() {
-        sigemptyset(&pipeSet_);
-        sigaddset(&pipeSet_, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipeSet_, &previous_);
-    }
-    ~SigpipeBlocked() {
-        if (!wasPending_) {
-            sigset_t pending;
-            sigpending(&pending);
-            if (sigismember(&pending, SIGPIPE) == 1) {
-                const timespec noWait{0, 0};
-                while (sigtimedwait(&pipeSet_, nullptr, &noWait) < 0 && errno == EINTR) {
-                }
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    SigpipeBlocked(const SigpipeBlocked&) = delete;
-    SigpipeBlocked& operator=(const SigpipeBlocked&) = delete;
-
-  private:
-    sigset_t pipeSet_;
-    sigset_t previous_;
-    bool wasPending_ = false;
-};
+// Of the interpreter's standard error, its start and its end; a trailing code stays readable.
+constexpr size_t kKeptErrorBytes = 64 * 1024;
+// Between SIGTERM and SIGKILL for an interpreter that does not answer.
+constexpr std::chrono::seconds kTerminationGrace{2};
 
 std::string FindOnPath(const std::string& program, const std::string& searchPath) {
     size_t start = 0;
@@ -169,51 +88,125 @@ ScriptErrorPtr CannotStart(const std::string& reason) {
                                          " could not be started: " + reason);
 }
 
-// Hands the script to the child's standard input and collects its standard error until it closes.
-std::string Exchange(Descriptor& input, Descriptor& errors, const std::string& script) {
-    SigpipeBlocked sigpipeBlocked;
-    std::string errorText;
-    size_t written = 0;
-    if (script.empty()) {
-        input.Close();
-    }
-    while (errors.IsOpen()) {
-        pollfd fds[2] = {{errors.Get(), POLLIN, 0}, {input.Get(), POLLOUT, 0}};
-        nfds_t count = input.IsOpen() ? 2 : 1;
-        if (::poll(fds, count, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
-        }
-        if (input.IsOpen() && fds[1].revents != 0) {
-            ssize_t n = ::write(input.Get(), script.data() + written, script.size() - written);
-            if (n > 0) {
-                written += static_cast<size_t>(n);
-            }
-            // A child that stops reading early has its reasons; what it says is still wanted.
-            if (written == script.size() || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-                input.Close();
-            }
-        }
-        if (fds[0].revents != 0) {
-            char buffer[4096];
-            ssize_t n = ::read(errors.Get(), buffer, sizeof buffer);
-            if (n > 0) {
-                errorText.append(buffer, static_cast<size_t>(n));
-            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                errors.Close();
-            }
+using Clock = std::chrono::steady_clock;
+
+// The script handed to the interpreter's standard input while its standard error is read, both
+// at once so that neither side waits on the other.
+class Conversation {
+  public:
+    Conversation(SpawnedChild& child, Descriptor& input, Descriptor& errors,
+                 const std::string& script)
+        : child_(child), input_(input), errors_(errors), script_(script) {
+        if (script_.empty()) {
+            input_.Close();
         }
     }
-    input.Close();
-    return errorText;
-}
+
+    // Goes on until the interpreter exits, not until its standard error closes: a child it left
+    // running in the background may hold that open. Answers false when the deadline came first.
+    bool Until(Clock::time_point deadline) {
+        SigpipeBlocked sigpipeBlocked;
+        while (!child_.Exited()) {
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
+                return false;
+            }
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+            if (!child_.ExitNotice().IsOpen()) {
+                wait = std::min(wait, kExitCheckInterval);
+            }
+            wait = std::min(wait, std::chrono::milliseconds(std::numeric_limits<int>::max()));
+            pollfd fds[3];
+            nfds_t count = 0;
+            const int errorsAt = Watch(fds, count, errors_, POLLIN);
+            const int inputAt = Watch(fds, count, input_, POLLOUT);
+            Watch(fds, count, child_.ExitNotice(), POLLIN);
+            // A poll cut short by a signal finds nothing ready, and the loop looks again.
+            ::poll(fds, count, static_cast<int>(wait.count()));
+            if (inputAt >= 0 && fds[inputAt].revents != 0) {
+                WriteSome();
+            }
+            if (errorsAt >= 0 && fds[errorsAt].revents != 0) {
+                ReadSome();
+            }
+        }
+        input_.Close();
+        return true;
+    }
+
+    // What the interpreter wrote before it exited is in the pipe by now, at most a pipe's
+    // capacity of it; a background child that kept the pipe may write on, so no more is read.
+    void Drain() {
+        if (!errors_.IsOpen()) {
+            return;
+        }
+        const int capacity = ::fcntl(errors_.Get(), F_GETPIPE_SZ);
+        size_t left = capacity > 0 ? static_cast<size_t>(capacity) : kDefaultDrain;
+        while (left > 0 && errors_.IsOpen()) {
+            left -= std::min(left, ReadSome());
+            if (lastReadEmpty_) {
+                break;
+            }
+        }
+        errors_.Close();
+    }
+
+    std::string ErrorText() const { return errorText_.Text(); }
+
+  private:
+    static constexpr std::chrono::milliseconds kExitCheckInterval{10};
+    static constexpr size_t kDefaultDrain = 1 << 20;
+
+    static int Watch(pollfd* fds, nfds_t& count, const Descriptor& fd, short events) {
+        if (!fd.IsOpen()) {
+            return -1;
+        }
+        fds[count] = {fd.Get(), events, 0};
+        return static_cast<int>(count++);
+    }
+
+    void WriteSome() {
+        ssize_t n = ::write(input_.Get(), script_.data() + written_, script_.size() - written_);
+        if (n > 0) {
+            written_ += static_cast<size_t>(n);
+        }
+        // A child that stops reading early has its reasons; what it says is still wanted.
+        if (written_ == script_.size() || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+            input_.Close();
+        }
+    }
+
+    size_t ReadSome() {
+        lastReadEmpty_ = false;
+        ssize_t n = ::read(errors_.Get(), buffer_, sizeof buffer_);
+        if (n > 0) {
+            errorText_.Append(buffer_, static_cast<size_t>(n));
+            return static_cast<size_t>(n);
+        }
+        if (n < 0 && errno == EINTR) {
+            return 0;
+        }
+        lastReadEmpty_ = true;
+        if (n == 0 || errno != EAGAIN) {
+            errors_.Close();
+        }
+        return 0;
+    }
+
+    SpawnedChild& child_;
+    Descriptor& input_;
+    Descriptor& errors_;
+    const std::string& script_;
+    size_t written_ = 0;
+    HeadAndTail errorText_{kKeptErrorBytes};
+    bool lastReadEmpty_ = false;
+    char buffer_[65536];
+};
 
 class Osascript : public ScriptInterpreter {
   public:
-    explicit Osascript(std::optional<std::string> searchPath)
-        : searchPath_(std::move(searchPath)) {}
+    Osascript(std::optional<std::string> searchPath, std::chrono::milliseconds replyTimeout)
+        : searchPath_(std::move(searchPath)), replyTimeout_(replyTimeout) {}
 
     ScriptErrorPtr Run(const std::string& script) override {
         std::string searchPath = searchPath_.value_or("");
@@ -236,48 +229,65 @@ class Osascript : public ScriptInterpreter {
         posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(actions.Get(), errors.write.Get(), STDERR_FILENO);
         posix_spawn_file_actions_addclosefrom_np(actions.Get(), STDERR_FILENO + 1);
+        SpawnAttributes attributes;
 
         // No shell: the script is data on standard input and never reaches an argument.
         std::string dash = "-";
         char* argv[] = {program.data(), dash.data(), nullptr};
+        ChildStatusKept childStatusKept;
+        const Clock::time_point deadline = Clock::now() + replyTimeout_;
         pid_t pid = 0;
-        int spawnError = posix_spawn(&pid, program.c_str(), actions.Get(), nullptr, argv, environ);
+        int spawnError =
+            posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), argv, environ);
         input.read.Close();
         errors.write.Close();
         if (spawnError != 0) {
             return CannotStart(std::strerror(spawnError));
         }
 
-        ::fcntl(input.write.Get(), F_SETFL, ::fcntl(input.write.Get(), F_GETFL) | O_NONBLOCK);
-        std::string errorText = Exchange(input.write, errors.read, script);
-
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0) {
-            if (errno != EINTR) {
-                return CannotStart(std::strerror(errno));
+        SpawnedChild child(pid);
+        SetNonBlocking(input.write);
+        SetNonBlocking(errors.read);
+        Conversation conversation(child, input.write, errors.read, script);
+        if (!conversation.Until(deadline)) {
+            child.Signal(SIGTERM);
+            if (!conversation.Until(Clock::now() + kTerminationGrace)) {
+                child.Signal(SIGKILL);
             }
+            return std::make_shared<ScriptError>("AppleEvent timed out.", -1712);
         }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        if (child.WaitError() != 0) {
+            return std::make_shared<ScriptError>(std::string(kProgram) + " exit status unknown: " +
+                                                 std::strerror(child.WaitError()));
+        }
+        if (child.Succeeded()) {
             return nullptr;
         }
-        std::string message = Trimmed(errorText);
+        conversation.Drain();
+        std::string message = Trimmed(conversation.ErrorText());
         return std::make_shared<ScriptError>(message, TrailingCode(message));
     }
 
   private:
+    static void SetNonBlocking(const Descriptor& fd) {
+        ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) | O_NONBLOCK);
+    }
+
     std::optional<std::string> searchPath_;
+    std::chrono::milliseconds replyTimeout_;
 };
 
 }  // namespace
 
 template <>
 ScriptInterpreter& Service<ScriptInterpreter>::Real() {
-    static Osascript interpreter(std::nullopt);
+    static Osascript interpreter(std::nullopt, kScriptReplyTimeout);
     return interpreter;
 }
 
-std::unique_ptr<ScriptInterpreter> NewOsascriptInterpreter(std::string searchPath) {
-    return std::make_unique<Osascript>(std::move(searchPath));
+std::unique_ptr<ScriptInterpreter> NewOsascriptInterpreter(std::string searchPath,
+                                                           std::chrono::milliseconds replyTimeout) {
+    return std::make_unique<Osascript>(std::move(searchPath), replyTimeout);
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ class ProcessInfo {
 template <>
 ProcessInfo& Service<ProcessInfo>::Real();
 
-// Called by the process entry before anything else runs.
+// Called by the process entry before the program's own start-up runs.
 void RecordProcessArguments(int argc, char** argv);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,9 +37,15 @@ class ScriptInterpreter {
 template <>
 ScriptInterpreter& Service<ScriptInterpreter>::Real();
 
+// How long the interpreter may run before it is ended and the send fails with "AppleEvent timed
+// out." (-1712): the two minutes that AppleScript itself waits for an Apple event's reply.
+inline constexpr std::chrono::milliseconds kScriptReplyTimeout = std::chrono::minutes(2);
+
 // The real interpreter, `osascript -`, looked for in the folders of searchPath (":"-separated)
-// instead of the process's PATH.
-std::unique_ptr<ScriptInterpreter> NewOsascriptInterpreter(std::string searchPath);
+// instead of the process's PATH. A run answers once the interpreter has exited, whoever else holds
+// its pipes; one still running after replyTimeout is sent SIGTERM, then SIGKILL.
+std::unique_ptr<ScriptInterpreter> NewOsascriptInterpreter(
+    std::string searchPath, std::chrono::milliseconds replyTimeout = kScriptReplyTimeout);
 
 // One script: compiled, then executed, then asked for the error of the last step.
 class ScriptRunner {

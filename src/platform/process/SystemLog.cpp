@@ -3,22 +3,45 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace platform {
 namespace {
+
+// syslog(3) takes a C string, so a NUL would end the message there; written as "\0" the rest of
+// the message still reaches the log.
+std::string WithVisibleNul(const std::string& text) {
+    std::string visible;
+    visible.reserve(text.size());
+    for (char c : text) {
+        if (c == '\0') {
+            visible += "\\0";
+        } else {
+            visible += c;
+        }
+    }
+    return visible;
+}
 
 // One syslog message a call, and the same text on standard error for whoever started the helper.
 class SyslogAndStderr : public SystemLog {
   public:
-    SyslogAndStderr() { openlog("Sarventide4Helper", LOG_PID, LOG_USER); }
-    ~SyslogAndStderr() override { closelog(); }
+    SyslogAndStderr(std::function<void(const char*)> toSyslog, int errorFd)
+        : toSyslog_(std::move(toSyslog)), errorFd_(errorFd) {}
 
     void Write(const std::string& text) override {
-        syslog(LOG_NOTICE, "%s", text.c_str());
-        std::string line = text + "\n";
+        std::string message = WithVisibleNul(text);
+        toSyslog_(message.c_str());
+        // A line that cannot be written (a closed pipe, a full disk) is dropped: logging never
+        // stops the helper.
+        std::string line = message + "\n";
         const char* data = line.data();
         size_t left = line.size();
         while (left > 0) {
-            ssize_t written = ::write(STDERR_FILENO, data, left);
+            ssize_t written = ::write(errorFd_, data, left);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
             if (written <= 0) {
                 break;
             }
@@ -26,13 +49,32 @@ class SyslogAndStderr : public SystemLog {
             left -= static_cast<size_t>(written);
         }
     }
+
+  private:
+    std::function<void(const char*)> toSyslog_;
+    int errorFd_;
+};
+
+class OpenSyslog {
+  public:
+    OpenSyslog() { openlog("Sarventide4Helper", LOG_PID, LOG_USER); }
+    ~OpenSyslog() { closelog(); }
+    OpenSyslog(const OpenSyslog&) = delete;
+    OpenSyslog& operator=(const OpenSyslog&) = delete;
 };
 
 }  // namespace
 
+std::unique_ptr<SystemLog> NewSystemLog(std::function<void(const char* message)> toSyslog,
+                                        int errorFd) {
+    return std::make_unique<SyslogAndStderr>(std::move(toSyslog), errorFd);
+}
+
 template <>
 SystemLog& Service<SystemLog>::Real() {
-    static SyslogAndStderr log;
+    static OpenSyslog opened;
+    static SyslogAndStderr log([](const char* message) { syslog(LOG_NOTICE, "%s", message); },
+                               STDERR_FILENO);
     return log;
 }
 
