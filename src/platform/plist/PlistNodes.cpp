@@ -102,8 +102,8 @@ std::string PlistFileXml(plist_t node) {
         (type == PLIST_KEY ? plist_get_key_val : plist_get_string_val)(item, &value);
         Malloced<char> owner(value);
         const std::string text(value == nullptr ? "" : value);
-        const std::string filed = TextForFile(TextFromFile(text));
-        if (filed != text) {
+        if (!KeptAsItIsInFiles(text)) {
+            const std::string filed = TextForFile(TextFromFile(text));
             (type == PLIST_KEY ? plist_set_key_val : plist_set_string_val)(item, filed.c_str());
         }
     });

@@ -48,8 +48,8 @@ PlistVerdict CheckXmlLimits(const std::string& utf8, const PlistBounds& bounds) 
     // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_HUGE: entities stay references, no DTD
     // is fetched, and libxml2's own bounds on text and depth hold. The declared encoding is
     // passed over: the bytes are UTF-8 by now.
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                        XML_PARSE_IGNORE_ENC;
+    const int options =
+        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC;
     Reader reader(
         xmlReaderForMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", options));
     if (reader == nullptr) {

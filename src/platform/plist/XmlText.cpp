@@ -71,6 +71,18 @@ std::size_t XmlCharacterAt(const std::string& text, std::size_t at, std::uint32_
     return length;
 }
 
+bool KeptAsItIsInFiles(const std::string& text) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); i += length) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        length = 1;
+        if ((c < 0x20 || c > 0x7E) && c != '\t' && c != '\n' && !KeptAsItIs(text, i, length)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string TextForFile(const std::string& text) {
     std::string out;
     std::size_t i = 0;

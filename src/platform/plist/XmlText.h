@@ -17,6 +17,8 @@ std::size_t XmlCharacterAt(const std::string& text, std::size_t at, std::uint32_
 // Reading turns every character of that range back into its byte, so any text comes back as it
 // went out, and a text written raw by an older writer reads as it was.
 std::string TextForFile(const std::string& text);
+// Whether a text holds nothing TextForFile or TextFromFile would change.
+bool KeptAsItIsInFiles(const std::string& text);
 std::string TextFromFile(const std::string& text);
 
 }  // namespace platform

@@ -47,7 +47,9 @@ TEST(XmlText, AnyTextGoesOutAsXmlAndComesBackAsItWas) {
 TEST(XmlText, TextsXmlHoldsGoOutUnchanged) {
     for (const std::string text : {"Sarventide", "caf\xC3\xA9", "\xEF\x9B\xBF\xEF\xA0\x80"}) {
         EXPECT_EQ(platform::TextForFile(text), text);
+        EXPECT_TRUE(platform::KeptAsItIsInFiles(text));
     }
+    EXPECT_FALSE(platform::KeptAsItIsInFiles("mapped \xEF\x9C\x80"));
     EXPECT_EQ(platform::TextForFile("a\x01"), "a\xEF\x9C\x81");
     EXPECT_EQ(platform::TextForFile("\xFF"), "\xEF\x9F\xBF");
 }
@@ -55,6 +57,7 @@ TEST(XmlText, TextsXmlHoldsGoOutUnchanged) {
 TEST(XmlText, ATextWrittenRawReadsAsItWas) {
     const std::string raw = "raw \x01\x0D\xFF\xFE name";
     EXPECT_EQ(platform::TextFromFile(raw), raw);
+    EXPECT_FALSE(platform::KeptAsItIsInFiles(raw));
 }
 
 }  // namespace

@@ -90,10 +90,12 @@ TEST_F(PreferencesRoundTripTest, AHistoryOfAHundredThousandLongNamesRoundTrips) 
     EXPECT_EQ(ReadHistory(), names);
     EXPECT_EQ(PythonHistoryCount(), "100000");
 
-    // Another flush reads it afresh and keeps it.
+    // The next flush reads it afresh: it is not set aside.
+    const auto written = std::filesystem::file_size(file);
     Set("other", std::make_shared<platform::PlistBoolean>(true));
     ASSERT_TRUE(Flush());
-    EXPECT_EQ(ReadHistory().size(), names.size());
+    EXPECT_FALSE(std::filesystem::exists(file + ".corrupt"));
+    EXPECT_GT(std::filesystem::file_size(file), written);
 }
 
 TEST_F(PreferencesRoundTripTest, NamesXmlCannotHoldAreWrittenAsXmlAndReadBackAsTheyWere) {
