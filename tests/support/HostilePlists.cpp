@@ -144,26 +144,30 @@ std::string DeepBinaryPlist(int depth) {
 }
 
 const std::vector<PlistFixture>& PlistFixtures() {
-    const auto file = [](std::string content) {
-        return [content](const std::string& path) { WriteFile(path, content); };
+    // Contents are made when a test makes the file, not when every test program starts.
+    const auto file = [](std::string (*content)()) {
+        return [content](const std::string& path) { WriteFile(path, content()); };
     };
     static const std::vector<PlistFixture> fixtures = {
         {"deep behind a processing instruction", false,
-         file(Xml("", "<key>deep</key><?hide <!-- ?>" + Deep() + "<?hide --> ?>"))},
-        {"deep behind a comment", false,
-         file(Xml("", "<key>deep</key><!-- <![CDATA[ -->" + Deep() + "<!-- ]]> -->"))},
-        {"deep behind a DOCTYPE", false,
-         file(Xml("<!DOCTYPE plist [<!ENTITY e \"<!--\">]>\n",
-                  "<key>deep</key>" + Deep() + "<!-- -->"))},
-        {"deep behind CDATA", false,
-         file(Xml("", "<key>deep</key><array><string><![CDATA[ <!-- ]]></string>" + Deep() +
-                          "<!-- --></array>"))},
+         file([] { return Xml("", "<key>deep</key><?hide <!-- ?>" + Deep() + "<?hide --> ?>"); })},
+        {"deep behind a comment", false, file([] {
+             return Xml("", "<key>deep</key><!-- <![CDATA[ -->" + Deep() + "<!-- ]]> -->");
+         })},
+        {"deep behind a DOCTYPE", false, file([] {
+             return Xml("<!DOCTYPE plist [<!ENTITY e \"<!--\">]>\n",
+                        "<key>deep</key>" + Deep() + "<!-- -->");
+         })},
+        {"deep behind CDATA", false, file([] {
+             return Xml("", "<key>deep</key><array><string><![CDATA[ <!-- ]]></string>" + Deep() +
+                                "<!-- --></array>");
+         })},
         {"deep behind an attribute holding >", false,
-         file(Xml("", "<key>deep</key>" + Deep("<array a=\"/>\">")))},
+         file([] { return Xml("", "<key>deep</key>" + Deep("<array a=\"/>\">")); })},
         {"deep behind an attribute holding <!--", false,
-         file(Xml("", "<key>deep</key>" + Deep("<array a=\"<!--\">")))},
-        {"deep binary list", false, file(DeepBinaryPlist(kDeep))},
-        {"reference bomb", false, file(ReferenceBombPlist(1000, 2 * 1024 * 1024))},
+         file([] { return Xml("", "<key>deep</key>" + Deep("<array a=\"<!--\">")); })},
+        {"deep binary list", false, file([] { return DeepBinaryPlist(kDeep); })},
+        {"reference bomb", false, file([] { return ReferenceBombPlist(1000, 2 * 1024 * 1024); })},
         {"a FIFO", false, Fifo},
         {"a link to a FIFO", false,
          [](const std::string& path) {
@@ -178,14 +182,18 @@ const std::vector<PlistFixture>& PlistFixtures() {
                  throw std::runtime_error("truncate " + path);
              }
          }},
-        {"UTF-8 with a byte-order mark", true, file("\xEF\xBB\xBF" + Xml("", ""))},
-        {"UTF-16LE with a byte-order mark", true, file(Utf16(Utf16Xml(), true, true))},
-        {"UTF-16BE with a byte-order mark", true, file(Utf16(Utf16Xml(), false, true))},
-        {"UTF-16LE without a byte-order mark", true, file(Utf16(Utf16Xml(), true, false))},
-        {"raw control characters and bytes of an older writer", true,
-         file(Xml("",
-                  "<key>raw</key><string>a\x01\x0d"
-                  "b\xff\xfe</string>"))},
+        {"UTF-8 with a byte-order mark", true, file([] { return "\xEF\xBB\xBF" + Xml("", ""); })},
+        {"UTF-16LE with a byte-order mark", true,
+         file([] { return Utf16(Utf16Xml(), true, true); })},
+        {"UTF-16BE with a byte-order mark", true,
+         file([] { return Utf16(Utf16Xml(), false, true); })},
+        {"UTF-16LE without a byte-order mark", true,
+         file([] { return Utf16(Utf16Xml(), true, false); })},
+        {"raw control characters and bytes of an older writer", true, file([] {
+             return Xml("",
+                        "<key>raw</key><string>a\x01\x0d"
+                        "b\xff\xfe</string>");
+         })},
         {"a link to a regular file", true,
          [](const std::string& path) {
              WriteFile(path + ".target", Xml("", ""));

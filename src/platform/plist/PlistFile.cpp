@@ -50,6 +50,9 @@ PlistFileRead ReadPlistBytes(const std::string& path, std::string& bytes) {
         return PlistFileRead::NotAFile;
     }
     const std::size_t wanted = kPlistMaxFileBytes + 1;
+    if (static_cast<std::uint64_t>(info.st_size) >= wanted) {
+        return PlistFileRead::TooLarge;
+    }
     bytes.resize(std::min<std::size_t>(wanted, static_cast<std::size_t>(info.st_size) + 1));
     std::size_t filled = 0;
     while (filled < wanted) {

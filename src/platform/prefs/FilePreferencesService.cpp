@@ -46,13 +46,15 @@ class FileDescriptor {
 enum class ReadResult { Missing, Read, Unreadable };
 
 // The whole file, or its first bytes beyond the size of a property list the helper reads. What is
-// there but is no regular file reads as no bytes: refused like a file the helper cannot parse.
+// there but is no regular file, or too large, reads as no bytes: refused like a file the helper
+// cannot parse.
 ReadResult ReadBytes(const std::string& path, std::string& bytes) {
     switch (ReadPlistBytes(path, bytes)) {
         case PlistFileRead::Missing:
             return ReadResult::Missing;
         case PlistFileRead::Read:
         case PlistFileRead::NotAFile:
+        case PlistFileRead::TooLarge:
             return ReadResult::Read;
         case PlistFileRead::Unreadable:
             break;
