@@ -128,13 +128,14 @@ TEST_F(PreferencesRoundTripTest, AFileWrittenRawStillReadsAndIsWrittenAsXml) {
     WriteFile(file,
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
               "<key>history</key><dict><key>values</key><array><string>" +
-                  raw + "</string></array></dict></dict></plist>\n");
+                  raw + "</string></array></dict><key>" + raw + "</key><true/></dict></plist>\n");
     EXPECT_EQ(ReadHistory(), std::vector<std::string>{raw});
 
     Set("other", std::make_shared<platform::PlistBoolean>(true));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(ReadHistory(), std::vector<std::string>{raw});
     EXPECT_EQ(PythonHistoryCount(), "1");
+    EXPECT_EQ(PythonEval("len(v)"), "3");  // the raw key too, written as XML
 }
 
 TEST_F(PreferencesRoundTripTest, AFlushThatWouldWriteAFileTheReaderRefusesFailsAndKeepsTheOld) {
