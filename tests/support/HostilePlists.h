@@ -16,7 +16,9 @@ struct PlistFixture {
 };
 
 // Tests name a fixture by its name, not its bytes.
-inline void PrintTo(const PlistFixture& fixture, std::ostream* out) { *out << fixture.name; }
+inline void PrintTo(const PlistFixture& fixture, std::ostream* out) {
+    *out << fixture.name;
+}
 
 inline constexpr char kFixtureIdentifier[] = "com.example.Fixture";
 
