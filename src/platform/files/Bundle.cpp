@@ -12,12 +12,8 @@ bool Is(const std::string& path, unsigned type) {
     return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type;
 }
 
-// The dictionary of an information file; Nil when there is none. Only a plain file is read: a
-// pipe could keep the read waiting for ever.
+// The dictionary of an information file; Nil when there is none or the reader refuses it.
 std::shared_ptr<const PlistDictionary> ReadInfo(const std::string& path) {
-    if (!Is(path, S_IFREG)) {
-        return nullptr;
-    }
     return std::dynamic_pointer_cast<const PlistDictionary>(ReadPlistFile(path));
 }
 

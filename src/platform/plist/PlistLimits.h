@@ -5,9 +5,28 @@
 
 namespace platform {
 
-// Whether a property list's containers nest at most maxDepth deep and, with every reference of a
-// binary list followed, it holds at most maxValues values. Bytes that are not laid out as a
-// property list pass: the parser rejects them.
-bool PlistWithinLimits(const std::string& bytes, int maxDepth, std::size_t maxValues);
+// How large a property list the helper reads: containers nested at most maxDepth deep, at most
+// maxValues values and maxContentBytes bytes of strings and data once every reference of a
+// binary list is followed (a binary list shares objects by reference, so a small file can stand
+// for a huge tree).
+struct PlistBounds {
+    int maxDepth;
+    std::size_t maxValues;
+    std::size_t maxContentBytes;
+};
+
+// A file the helper reads at all holds at most kPlistMaxFileBytes; room for a Trash history of
+// 100,000 entries with names of 255 bytes, as the writer indents them.
+inline constexpr std::size_t kPlistMaxFileBytes = 64 * 1024 * 1024;
+inline constexpr int kPlistMaxNestingDepth = 64;
+inline constexpr PlistBounds kPlistBounds{kPlistMaxNestingDepth, 1000000, kPlistMaxFileBytes};
+
+enum class PlistVerdict { Within, TooDeep, TooManyValues, TooMuchContent, Malformed };
+
+// Whether a property list lies within the bounds, told before anything is built from it. XML
+// (UTF-8, as XmlAsUtf8 gives it) is measured by libxml2's tokenizer, without the network, a DTD
+// or entity expansion; a document it cannot read through, or one that refers to an entity of
+// its own, is Malformed. A binary list's references are followed without expanding them.
+PlistVerdict CheckPlistLimits(const std::string& bytes, const PlistBounds& bounds);
 
 }  // namespace platform

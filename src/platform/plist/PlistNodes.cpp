@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <optional>
 
-#include "platform/plist/PlistLimits.h"
+#include "platform/plist/PlistFile.h"
+#include "platform/plist/PlistTree.h"
+#include "platform/plist/XmlEncoding.h"
+#include "platform/plist/XmlText.h"
 
 namespace platform {
 
@@ -34,7 +36,7 @@ PlistObjectPtr DictionaryFromNode(plist_t node) {
         if (key == nullptr || value == nullptr) {
             break;
         }
-        dictionary->Add(key, ObjectFromNode(value));
+        dictionary->Add(TextFromFile(key), ObjectFromNode(value));
     }
     return dictionary;
 }
@@ -89,22 +91,59 @@ class CLocaleScope {
 }  // namespace
 
 PlistNode ParsePlist(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > kPlistMaxFileBytes ||
-        !PlistWithinLimits(bytes, kPlistMaxNestingDepth, kPlistMaxValues)) {
+    if (bytes.empty() || bytes.size() > kPlistMaxFileBytes) {
         return nullptr;
     }
     plist_t root = nullptr;
     CLocaleScope cLocale;
-    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    if (bytes.compare(0, 6, "bplist") == 0) {
+        if (CheckPlistLimits(bytes, kPlistBounds) != PlistVerdict::Within) {
+            return nullptr;
+        }
+        plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    } else {
+        const std::optional<std::string> xml = XmlAsUtf8(bytes);
+        if (!xml || CheckPlistLimits(*xml, kPlistBounds) != PlistVerdict::Within) {
+            return nullptr;
+        }
+        plist_from_xml(xml->data(), static_cast<std::uint32_t>(xml->size()), &root);
+    }
+    // Should libplist ever build more than the tokenizer saw, the tree still goes no further.
+    if (!VisitTree(root, kPlistBounds.maxDepth, [](plist_t) {})) {
+        FreeTreeOfAnyDepth(root);
+        return nullptr;
+    }
     return PlistNode(root);
 }
 
-std::string PlistXml(plist_t node) {
+std::string PlistFileXml(plist_t node) {
+    std::size_t elements = 1;  // the plist element
+    const bool within = VisitTree(node, kPlistBounds.maxDepth, [&elements](plist_t item) {
+        ++elements;
+        const plist_type type = plist_get_node_type(item);
+        if (type != PLIST_STRING && type != PLIST_KEY) {
+            return;
+        }
+        char* value = nullptr;
+        (type == PLIST_KEY ? plist_get_key_val : plist_get_string_val)(item, &value);
+        Malloced<char> owner(value);
+        const std::string text(value == nullptr ? "" : value);
+        if (!KeptAsItIsInFiles(text)) {
+            const std::string filed = TextForFile(TextFromFile(text));
+            (type == PLIST_KEY ? plist_set_key_val : plist_set_string_val)(item, filed.c_str());
+        }
+    });
+    if (!within || elements > kPlistBounds.maxValues) {
+        return "";
+    }
     char* xml = nullptr;
     std::uint32_t length = 0;
     plist_to_xml(node, &xml, &length);
     Malloced<char> owner(xml);
-    return xml == nullptr ? std::string() : std::string(xml, length);
+    if (xml == nullptr || length > kPlistMaxFileBytes) {
+        return "";
+    }
+    return std::string(xml, length);
 }
 
 PlistObjectPtr ObjectFromNode(plist_t node) {
@@ -114,7 +153,7 @@ PlistObjectPtr ObjectFromNode(plist_t node) {
             char* text = nullptr;
             plist_get_string_val(node, &text);
             Malloced<char> owner(text);
-            return std::make_shared<PlistString>(text == nullptr ? "" : text);
+            return std::make_shared<PlistString>(TextFromFile(text == nullptr ? "" : text));
         }
         case PLIST_UINT: {
             std::uint64_t value = 0;
@@ -160,7 +199,7 @@ PlistObjectPtr ObjectFromNode(plist_t node) {
 
 PlistNode NodeFromObject(const PlistObject& object) {
     if (const auto* text = dynamic_cast<const PlistString*>(&object)) {
-        return PlistNode(plist_new_string(text->str.c_str()));
+        return PlistNode(plist_new_string(TextForFile(text->str).c_str()));
     }
     if (const auto* number = dynamic_cast<const PlistNumber*>(&object)) {
         if (number->isFloat()) {
@@ -176,7 +215,7 @@ PlistNode NodeFromObject(const PlistObject& object) {
         for (int i = 0; i < dictionary->Count(); ++i) {
             const auto& key = static_cast<const PlistString&>(*dictionary->Key(i));
             if (PlistNode value = NodeFromObject(*dictionary->Value(i))) {
-                plist_dict_set_item(node.get(), key.str.c_str(), value.release());
+                plist_dict_set_item(node.get(), TextForFile(key.str).c_str(), value.release());
             }
         }
         return node;
@@ -201,17 +240,9 @@ PlistNode NodeFromObject(const PlistObject& object) {
 }
 
 PlistObjectPtr ReadPlistFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return nullptr;
-    }
     std::string bytes;
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
-        if (bytes.size() > kPlistMaxFileBytes) {
-            return nullptr;
-        }
+    if (ReadPlistBytes(path, bytes) != PlistFileRead::Read) {
+        return nullptr;
     }
     PlistNode root = ParsePlist(bytes);
     return root == nullptr ? nullptr : ObjectFromNode(root.get());

@@ -6,16 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/plist/PlistLimits.h"
 #include "platform/plist/PlistObject.h"
 
 namespace platform {
-
-// A property-list file the helper reads at all: at most this many bytes, containers nested at
-// most this deep, and (binary lists share objects by reference) at most this many values once
-// every reference is followed. Anything beyond reads as no property list.
-inline constexpr std::size_t kPlistMaxFileBytes = 4 * 1024 * 1024;
-inline constexpr int kPlistMaxNestingDepth = 64;
-inline constexpr std::size_t kPlistMaxValues = 1000000;
 
 struct PlistNodeFree {
     void operator()(plist_t node) const { plist_free(node); }
@@ -23,19 +17,22 @@ struct PlistNodeFree {
 // A libplist tree, freed with its owner.
 using PlistNode = std::unique_ptr<void, PlistNodeFree>;
 
-// The tree of an XML or binary property list; Nil when the bytes are not one or lie beyond the
-// limits.
+// The tree of an XML (UTF-8, or UTF-16 with or without a byte-order mark) or binary property
+// list; Nil when the bytes are not one or lie beyond kPlistMaxFileBytes or kPlistBounds.
 PlistNode ParsePlist(const std::string& bytes);
 
-// The XML text of a tree.
-std::string PlistXml(plist_t node);
+// The XML text of a tree as a file holds it, its texts first put in the form TextForFile gives
+// (in the tree too); empty when ParsePlist would refuse that text, for what the helper writes
+// it must read back.
+std::string PlistFileXml(plist_t node);
 
 // The object for a node; a kind the program does not handle becomes a PlistOther.
 PlistObjectPtr ObjectFromNode(plist_t node);
 // The node for an object; Nil for a kind a file cannot hold (a URL, an unhandled kind).
 PlistNode NodeFromObject(const PlistObject& object);
 
-// The top-level object of a property-list file; Nil when it cannot be read or parsed.
+// The top-level object of a property-list file; Nil when it is missing, no regular file, cannot
+// be read or is refused by ParsePlist.
 PlistObjectPtr ReadPlistFile(const std::string& path);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "platform/plist/PlistFile.h"
 #include "platform/plist/PlistNodes.h"
 #include "platform/prefs/FileDescriptor.h"
 #include "platform/prefs/FileReplacement.h"
@@ -22,27 +23,21 @@ namespace {
 
 enum class ReadResult { Missing, Read, Unreadable };
 
-// The whole file, or its first bytes beyond the size of a property list the helper reads.
+// The whole file, or its first bytes beyond the size of a property list the helper reads. What is
+// there but is no regular file, or too large, reads as no bytes: refused like a file the helper
+// cannot parse.
 ReadResult ReadBytes(const std::string& path, std::string& bytes) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.Valid()) {
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unreadable;
-    }
-    char buffer[65536];
-    while (bytes.size() <= kPlistMaxFileBytes) {
-        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return ReadResult::Unreadable;
-        }
-        if (count == 0) {
+    switch (ReadPlistBytes(path, bytes)) {
+        case PlistFileRead::Missing:
+            return ReadResult::Missing;
+        case PlistFileRead::Read:
+        case PlistFileRead::NotAFile:
+        case PlistFileRead::TooLarge:
+            return ReadResult::Read;
+        case PlistFileRead::Unreadable:
             break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
     }
-    return ReadResult::Read;
+    return ReadResult::Unreadable;
 }
 
 // The file's top-level dictionary, and in bytes what was read of the file; Nil when it is
@@ -174,7 +169,7 @@ class FilePreferencesService : public PreferencesService {
                 plist_dict_remove_item(root.get(), key.c_str());
             }
         }
-        const std::string xml = PlistXml(root.get());
+        const std::string xml = PlistFileXml(root.get());
         if (xml.empty()) {
             return false;
         }

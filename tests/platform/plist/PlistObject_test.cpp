@@ -14,6 +14,11 @@
 
 namespace {
 
+bool Within(const std::string& bytes, int depth, std::size_t values) {
+    return platform::CheckPlistLimits(bytes, {depth, values, 1 << 20}) ==
+           platform::PlistVerdict::Within;
+}
+
 TEST(PlistNumber, NarrowsWideNumbersToTheNearestEnd) {
     struct Case {
         std::shared_ptr<platform::PlistNumber> number;
@@ -103,31 +108,31 @@ TEST(PlistLimits, MalformedOrCyclicBinaryListsAreRefused) {
     trailer[7] = 1;    // reference size
     trailer[15] = 1;   // one object
     trailer[31] = 10;  // offset table at 10
-    EXPECT_FALSE(platform::PlistWithinLimits(cyclic + trailer, 64, 1000));
+    EXPECT_FALSE(Within(cyclic + trailer, 64, 1000));
     cyclic[9] = 0x05;  // a reference to an object that is not there
-    EXPECT_FALSE(platform::PlistWithinLimits(cyclic + trailer, 64, 1000));
-    EXPECT_FALSE(platform::PlistWithinLimits("bplist00 truncated", 64, 1000));
+    EXPECT_FALSE(Within(cyclic + trailer, 64, 1000));
+    EXPECT_FALSE(Within("bplist00 truncated", 64, 1000));
     // The same layout, holding an empty array, passes.
     std::string empty = "bplist00";
     empty += static_cast<char>(0xA0);
     empty += '\0';
     empty += static_cast<char>(0x08);
-    EXPECT_TRUE(platform::PlistWithinLimits(empty + trailer, 64, 1000));
+    EXPECT_TRUE(Within(empty + trailer, 64, 1000));
 }
 
 TEST(PlistLimits, XmlDepthCountsOpenContainersOnly) {
     const std::string flat = "<plist><dict><key>a</key><array/><dict /></dict></plist>";
-    EXPECT_TRUE(platform::PlistWithinLimits(flat, 1, 1000));
+    EXPECT_TRUE(Within(flat, 1, 1000));
     const std::string closed = "<plist><dict><array></array><array></array></dict></plist>";
-    EXPECT_TRUE(platform::PlistWithinLimits(closed, 2, 1000));
-    EXPECT_FALSE(platform::PlistWithinLimits(closed, 1, 1000));
+    EXPECT_TRUE(Within(closed, 2, 1000));
+    EXPECT_FALSE(Within(closed, 1, 1000));
     const std::string two =
         "<plist><dict><key>a</key><array ><string>&lt;dict&gt;</string>"
         "</array></dict></plist>";
-    EXPECT_TRUE(platform::PlistWithinLimits(two, 2, 1000));
-    EXPECT_FALSE(platform::PlistWithinLimits(two, 1, 1000));
+    EXPECT_TRUE(Within(two, 2, 1000));
+    EXPECT_FALSE(Within(two, 1, 1000));
     const std::string commented = "<plist><dict><!-- <dict><dict> --></dict></plist>";
-    EXPECT_TRUE(platform::PlistWithinLimits(commented, 1, 1000));
+    EXPECT_TRUE(Within(commented, 1, 1000));
 }
 
 }  // namespace

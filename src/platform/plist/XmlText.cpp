@@ -1,0 +1,131 @@
+#include "platform/plist/XmlText.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::uint32_t kByteCharacters = 0xF700;
+
+bool Continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+bool XmlCharacter(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+void AppendUtf8(std::string& text, std::uint32_t c) {
+    // Only the three-byte form is needed: every byte character lies in U+F700 to U+F7FF.
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+bool KeptAsItIs(const std::string& text, std::size_t at, std::size_t& length) {
+    std::uint32_t c = 0;
+    length = XmlCharacterAt(text, at, c);
+    return length != 0 && c != 0xD && (c < kByteCharacters || c > kByteCharacters + 0xFF);
+}
+
+}  // namespace
+
+std::size_t XmlCharacterAt(const std::string& text, std::size_t at, std::uint32_t& codePoint) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char first = byte(0);
+    std::size_t length = 0;
+    std::uint32_t c = 0;
+    std::uint32_t lowest = 0;
+    if (first < 0x80) {
+        length = 1;
+        c = first;
+    } else if ((first & 0xE0) == 0xC0) {
+        length = 2;
+        c = first & 0x1F;
+        lowest = 0x80;
+    } else if ((first & 0xF0) == 0xE0) {
+        length = 3;
+        c = first & 0x0F;
+        lowest = 0x800;
+    } else if ((first & 0xF8) == 0xF0) {
+        length = 4;
+        c = first & 0x07;
+        lowest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (!Continuation(byte(i))) {
+            return 0;
+        }
+        c = c << 6 | (byte(i) & 0x3F);
+    }
+    // Overlong forms and surrogates are no UTF-8; XmlCharacter leaves out the rest.
+    if (c < lowest || (c >= 0xD800 && c <= 0xDFFF) || !XmlCharacter(c)) {
+        return 0;
+    }
+    codePoint = c;
+    return length;
+}
+
+bool KeptAsItIsInFiles(const std::string& text) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size(); i += length) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        length = 1;
+        if ((c < 0x20 || c > 0x7E) && c != '\t' && c != '\n' && !KeptAsItIs(text, i, length)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string TextForFile(const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    std::size_t length = 0;
+    while (i < text.size() && KeptAsItIs(text, i, length)) {
+        i += length;
+    }
+    if (i == text.size()) {
+        return text;
+    }
+    out.reserve(text.size() + 16);
+    out.append(text, 0, i);
+    while (i < text.size()) {
+        if (KeptAsItIs(text, i, length)) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        for (const std::size_t end = i + (length == 0 ? 1 : length); i < end; ++i) {
+            AppendUtf8(out, kByteCharacters + static_cast<unsigned char>(text[i]));
+        }
+    }
+    return out;
+}
+
+std::string TextFromFile(const std::string& text) {
+    // U+F700 to U+F7FF in UTF-8: EF 9C 80 to EF 9F BF.
+    std::size_t i = text.find('\xEF');
+    if (i == std::string::npos) {
+        return text;
+    }
+    std::string out(text, 0, i);
+    while (i < text.size()) {
+        const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+        if (at(0) == 0xEF && text.size() - i >= 3 && at(1) >= 0x9C && at(1) <= 0x9F &&
+            Continuation(at(2))) {
+            out += static_cast<char>((at(1) & 0x03) << 6 | (at(2) & 0x3F));
+            i += 3;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,204 @@
+#include "support/HostilePlists.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/plist/PlistLimits.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr int kDeep = 100000;
+
+std::string Xml(const std::string& prolog, const std::string& extra) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + prolog +
+           "<plist version=\"1.0\"><dict><key>CFBundleIdentifier</key><string>" +
+           kFixtureIdentifier + "</string><key>k</key><string>v</string>" + extra +
+           "</dict></plist>\n";
+}
+
+std::string Deep(const std::string& open = "<array>", const std::string& close = "</array>") {
+    std::string text;
+    text.reserve((open.size() + close.size()) * kDeep);
+    for (int i = 0; i < kDeep; ++i) {
+        text += open;
+    }
+    for (int i = 0; i < kDeep; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+// UTF-16 of an ASCII text.
+std::string Utf16(const std::string& ascii, bool littleEndian, bool mark) {
+    std::string out;
+    if (mark) {
+        out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    }
+    for (char c : ascii) {
+        out += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return out;
+}
+
+std::string Utf16Xml() {
+    std::string xml = Xml("", "");
+    xml.replace(xml.find("UTF-8"), 5, "UTF-16");
+    return xml;
+}
+
+// A binary list: objects in order, the first the top; references and offsets of four bytes.
+class BinaryWriter {
+  public:
+    std::size_t Add(std::string object) {
+        objects_.push_back(std::move(object));
+        return objects_.size() - 1;
+    }
+    static std::string Header(unsigned type, std::size_t count) {
+        std::string header(1, static_cast<char>(type << 4 | (count < 15 ? count : 15)));
+        if (count >= 15) {
+            header += '\x12';
+            header += Big(count, 4);
+        }
+        return header;
+    }
+    static std::string Ref(std::size_t object) { return Big(object, 4); }
+    static std::string Ascii(const std::string& text) { return Header(0x5, text.size()) + text; }
+
+    std::string Bytes() const {
+        std::string out = "bplist00";
+        std::string table;
+        for (const std::string& object : objects_) {
+            table += Big(out.size(), 4);
+            out += object;
+        }
+        const std::size_t tableAt = out.size();
+        out += table;
+        std::string trailer(6, '\0');
+        trailer += '\x04';  // offset size
+        trailer += '\x04';  // reference size
+        trailer += Big(objects_.size(), 8) + Big(0, 8) + Big(tableAt, 8);
+        return out + trailer;
+    }
+
+  private:
+    static std::string Big(std::uint64_t value, int size) {
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        for (int i = size - 1; i >= 0; --i, value >>= 8) {
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>(value & 0xFF);
+        }
+        return bytes;
+    }
+    std::vector<std::string> objects_;
+};
+
+// The fixture's dictionary with one more key, whose value is object 6 (the next one added).
+void AddDictionary(BinaryWriter& writer, const std::string& key) {
+    writer.Add(BinaryWriter::Header(0xD, 3) + BinaryWriter::Ref(1) + BinaryWriter::Ref(2) +
+               BinaryWriter::Ref(3) + BinaryWriter::Ref(4) + BinaryWriter::Ref(5) +
+               BinaryWriter::Ref(6));
+    writer.Add(BinaryWriter::Ascii("CFBundleIdentifier"));
+    writer.Add(BinaryWriter::Ascii("k"));
+    writer.Add(BinaryWriter::Ascii(key));
+    writer.Add(BinaryWriter::Ascii(kFixtureIdentifier));
+    writer.Add(BinaryWriter::Ascii("v"));
+}
+
+void Fifo(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (::mkfifo(path.c_str(), 0600) != 0) {
+        throw std::runtime_error("mkfifo " + path);
+    }
+}
+
+void Link(const std::string& target, const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::create_symlink(target, path);
+}
+
+}  // namespace
+
+std::string ReferenceBombPlist(int count, std::size_t stringBytes) {
+    BinaryWriter writer;
+    AddDictionary(writer, "bomb");
+    std::string array = BinaryWriter::Header(0xA, static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        array += BinaryWriter::Ref(7);
+    }
+    writer.Add(array);  // 6
+    writer.Add(BinaryWriter::Ascii(std::string(stringBytes, 'b')));
+    return writer.Bytes();
+}
+
+std::string DeepBinaryPlist(int depth) {
+    BinaryWriter writer;
+    AddDictionary(writer, "deep");
+    for (int i = 0; i < depth; ++i) {
+        writer.Add(BinaryWriter::Header(0xA, 1) + BinaryWriter::Ref(7 + i));
+    }
+    writer.Add(BinaryWriter::Ascii("bottom"));
+    return writer.Bytes();
+}
+
+const std::vector<PlistFixture>& PlistFixtures() {
+    // Contents are made when a test makes the file, not when every test program starts.
+    const auto file = [](std::string (*content)()) {
+        return [content](const std::string& path) { WriteFile(path, content()); };
+    };
+    static const std::vector<PlistFixture> fixtures = {
+        {"deep behind a processing instruction", false,
+         file([] { return Xml("", "<key>deep</key><?hide <!-- ?>" + Deep() + "<?hide --> ?>"); })},
+        {"deep behind a comment", false, file([] {
+             return Xml("", "<key>deep</key><!-- <![CDATA[ -->" + Deep() + "<!-- ]]> -->");
+         })},
+        {"deep behind a DOCTYPE", false, file([] {
+             return Xml("<!DOCTYPE plist [<!ENTITY e \"<!--\">]>\n",
+                        "<key>deep</key>" + Deep() + "<!-- -->");
+         })},
+        {"deep behind CDATA", false, file([] {
+             return Xml("", "<key>deep</key><array><string><![CDATA[ <!-- ]]></string>" + Deep() +
+                                "<!-- --></array>");
+         })},
+        {"deep behind an attribute holding >", false,
+         file([] { return Xml("", "<key>deep</key>" + Deep("<array a=\"/>\">")); })},
+        {"deep behind an attribute holding <!--", false,
+         file([] { return Xml("", "<key>deep</key>" + Deep("<array a=\"<!--\">")); })},
+        {"deep binary list", false, file([] { return DeepBinaryPlist(kDeep); })},
+        {"reference bomb", false, file([] { return ReferenceBombPlist(1000, 2 * 1024 * 1024); })},
+        {"a FIFO", false, Fifo},
+        {"a link to a FIFO", false,
+         [](const std::string& path) {
+             Fifo(path + ".fifo");
+             Link(path + ".fifo", path);
+         }},
+        {"a link to /dev/zero", false, [](const std::string& path) { Link("/dev/zero", path); }},
+        {"oversize", false,
+         [](const std::string& path) {
+             WriteFile(path, Xml("", ""));
+             if (::truncate(path.c_str(), platform::kPlistMaxFileBytes + 1) != 0) {
+                 throw std::runtime_error("truncate " + path);
+             }
+         }},
+        {"UTF-8 with a byte-order mark", true, file([] { return "\xEF\xBB\xBF" + Xml("", ""); })},
+        {"UTF-16LE with a byte-order mark", true,
+         file([] { return Utf16(Utf16Xml(), true, true); })},
+        {"UTF-16BE with a byte-order mark", true,
+         file([] { return Utf16(Utf16Xml(), false, true); })},
+        {"UTF-16LE without a byte-order mark", true,
+         file([] { return Utf16(Utf16Xml(), true, false); })},
+        {"raw control characters and bytes of an older writer", true, file([] {
+             return Xml("",
+                        "<key>raw</key><string>a\x01\x0d"
+                        "b\xff\xfe</string>");
+         })},
+        {"a link to a regular file", true,
+         [](const std::string& path) {
+             WriteFile(path + ".target", Xml("", ""));
+             Link(std::filesystem::path(path + ".target").filename().string(), path);
+         }},
+    };
+    return fixtures;
+}
