@@ -1,6 +1,8 @@
 #include "support/HostilePlists.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,6 +116,26 @@ void Fifo(const std::string& path) {
     }
 }
 
+// A socket file stays when the test's socket is closed.
+void Socket(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) {
+        throw std::runtime_error("socket path too long " + path);
+    }
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!bound) {
+        throw std::runtime_error("socket " + path);
+    }
+}
+
 void Link(const std::string& target, const std::string& path) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::filesystem::create_symlink(target, path);
@@ -174,7 +196,12 @@ const std::vector<PlistFixture>& PlistFixtures() {
              Fifo(path + ".fifo");
              Link(path + ".fifo", path);
          }},
-        {"a link to /dev/zero", false, [](const std::string& path) { Link("/dev/zero", path); }},
+        // Not a device of the machine's: a fault that wrote through the link would replace it.
+        {"a link to a socket", false,
+         [](const std::string& path) {
+             Socket(path + ".socket");
+             Link(path + ".socket", path);
+         }},
         {"oversize", false,
          [](const std::string& path) {
              WriteFile(path, Xml("", ""));

@@ -43,8 +43,13 @@ std::string FinalPath(const std::string& path) {
     std::filesystem::path current = path;
     for (int links = 0; links <= kMaxLinks; ++links) {
         struct stat status;
-        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        if (::lstat(current.c_str(), &status) != 0) {
             return current.string();
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            // Only a plain file is written through to: a link to a pipe, a device or a folder is
+            // itself what gets set aside and replaced, never what it points to.
+            return S_ISREG(status.st_mode) || current == path ? current.string() : path;
         }
         char target[PATH_MAX];
         const ssize_t length = ::readlink(current.c_str(), target, sizeof target);
@@ -68,7 +73,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, const std::s
         return false;
     }
     // Set outright, not through the umask: a file the user opened to the group stays open to it.
-    const bool written = (!existed || ::fchmod(file.Get(), old.st_mode & 0777) == 0) &&
+    const bool keepMode = existed && S_ISREG(old.st_mode);
+    const bool written = (!keepMode || ::fchmod(file.Get(), old.st_mode & 0777) == 0) &&
                          WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 && file.Close();
     const bool movedAside =
         written && !setAside.empty() && ::rename(path.c_str(), setAside.c_str()) == 0;

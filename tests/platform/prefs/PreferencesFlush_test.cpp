@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/prefs/PreferencesService.h"
 #include "support/FileStamp.h"
@@ -188,6 +189,34 @@ TEST_F(PreferencesFlushTest, ALinkThatLeadsNowhereGetsItsTargetMadeOrFailsWithou
                     ::testing::IsEmpty());
     }
     std::filesystem::remove(file);
+}
+
+TEST_F(PreferencesFlushTest, ALinkToWhatIsNoPlainFileIsSetAsideItselfAndItsTargetLeftAlone) {
+    const std::string elsewhere = home.Home() + "/elsewhere";
+    const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(home.ConfigFolder());
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(home.ConfigFolder());
+        std::filesystem::create_directories(elsewhere);
+        const std::string target = elsewhere + "/target";
+        make(target);
+        const std::filesystem::file_type type = std::filesystem::symlink_status(target).type();
+        std::filesystem::create_symlink(target, file);
+
+        Set("k", "v");
+        ASSERT_TRUE(Flush());
+        EXPECT_EQ(std::filesystem::symlink_status(target).type(), type);
+        EXPECT_THAT(Leftovers(elsewhere, {"target"}), ::testing::IsEmpty());
+        EXPECT_EQ(std::filesystem::read_symlink(file + ".corrupt").string(), target);
+        EXPECT_FALSE(std::filesystem::is_symlink(file));
+        EXPECT_EQ(PythonPlistRepr(file), "{'k': 'v'}");
+        EXPECT_EQ(ModeOf(file), 0600u);
+    }
 }
 
 TEST_F(PreferencesFlushTest, TheFileKeepsItsPermissionBits) {
