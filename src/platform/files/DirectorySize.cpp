@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -44,36 +45,36 @@ bool ShortOfDescriptors(int error) {
 }
 
 // Counts the descriptors that the walk holds, so that a worker short of them can tell whether
-// waiting for the others to close theirs may help.
+// waiting for the others to close theirs may help. Opening and closing take no lock unless a
+// worker waits.
 class DescriptorLedger {
   public:
-    void Opened() {
-        std::lock_guard lock(mutex_);
-        ++held_;
-    }
+    void Opened() { ++held_; }
     void Closed() {
-        std::lock_guard lock(mutex_);
         --held_;
         ++released_;
-        released_wake_.notify_all();
+        if (waiting_ > 0) {
+            std::lock_guard lock(mutex_);
+            releasedWake_.notify_all();
+        }
     }
-    std::uint64_t Released() {
-        std::lock_guard lock(mutex_);
-        return released_;
-    }
+    std::uint64_t Released() const { return released_; }
     // Waits until a descriptor has been closed since seen, or the walk holds no more than kept;
     // answers whether one was closed.
     bool WaitForRelease(std::uint64_t seen, std::size_t kept) {
         std::unique_lock lock(mutex_);
-        released_wake_.wait(lock, [&] { return released_ != seen || held_ <= kept; });
+        ++waiting_;
+        releasedWake_.wait(lock, [&] { return released_ != seen || held_ <= kept; });
+        --waiting_;
         return released_ != seen;
     }
 
   private:
+    std::atomic<std::size_t> held_{0};
+    std::atomic<std::uint64_t> released_{0};
+    std::atomic<int> waiting_{0};
     std::mutex mutex_;
-    std::condition_variable released_wake_;
-    std::size_t held_ = 0;
-    std::uint64_t released_ = 0;
+    std::condition_variable releasedWake_;
 };
 
 // A descriptor the walk holds, entered in its ledger while open.
