@@ -51,6 +51,16 @@ std::string FreshFolder() {
 }  // namespace
 
 DeepWideTree::DeepWideTree(const std::string& below) : root_(FreshFolder()), below_(below) {
+    try {
+        Make();
+    } catch (...) {
+        std::error_code error;
+        std::filesystem::remove_all(root_, error);
+        throw;
+    }
+}
+
+void DeepWideTree::Make() {
     std::filesystem::create_directories(Top());
     int top = ::open(Top().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (top < 0) {

@@ -22,6 +22,8 @@ class DeepWideTree {
     std::uint64_t Total() const { return total_; }
 
   private:
+    void Make();
+
     std::string root_;
     std::string below_;
     std::uint64_t total_ = 0;
