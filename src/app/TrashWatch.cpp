@@ -7,6 +7,7 @@
 #include "platform/base/Date.h"
 #include "platform/base/StringArray.h"
 #include "platform/base/Text.h"
+#include "platform/base/TextSet.h"
 #include "platform/files/SpecialFolder.h"
 #include "platform/process/SystemLog.h"
 #include "platform/ui/WindowSystem.h"
@@ -75,8 +76,8 @@ bool App::Handle_WatchTrash() {
         CorePreferences::SetPrefsValue("TrashLastWarnSizeSize", size, false);
         CorePreferences::SetPrefsValue("TrashLastWarnSizeTime", std::make_shared<platform::Date>());
     } else {
-        platform::StringArray history =
-            CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory");
+        const platform::TextSet history(
+            CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory"));
         platform::StringArray namesSeen;
         std::string announcedName;
         bool found = false;
@@ -87,13 +88,17 @@ bool App::Handle_WatchTrash() {
                 continue;
             }
             namesSeen.push_back(item->Name());
-            if (platform::isApplication(*item) && platform::IndexOf(history, item->Name()) == -1 &&
+            if (platform::isApplication(*item) && !history.Contains(item->Name()) &&
                 !platform::TextEquals(FolderItemExtension::BundleIDZVQ(item), kSarventide)) {
                 announcedName = item->DisplayName();
                 found = true;
             }
         }
-        CorePreferences::SetPrefsValue("TrashUninstallerHistory", namesSeen);
+        // A Trash that could not be listed says nothing of what it holds: the history stays,
+        // lest every application in it be announced again once it can be read.
+        if (trash->Listed()) {
+            CorePreferences::SetPrefsValue("TrashUninstallerHistory", namesSeen);
+        }
         if (found &&
             !CorePreferences::GetPrefsBoolValue("AgentIgnoreAppsDraggedToTrash", kSarventide)) {
             BringHelperToFront();

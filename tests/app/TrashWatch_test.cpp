@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -14,6 +16,7 @@
 #include "app/windows/wndAlertTrashSize.h"
 #include "app/windows/wndAlertTrashUninstall.h"
 #include "platform/base/Date.h"
+#include "platform/base/Text.h"
 #include "platform/files/SpecialFolder.h"
 #include "preferences/CorePreferences.h"
 #include "support/FakeApplicationRegistry.h"
@@ -24,6 +27,7 @@
 #include "support/RecordingLog.h"
 #include "support/RegisteredApp.h"
 #include "support/TemporaryHome.h"
+#include "support/WithoutOverridingRights.h"
 #include "utilities/FolderItemSize.h"
 
 using ::testing::ElementsAre;
@@ -314,6 +318,59 @@ TEST_F(TrashWatchTest, AnEmptyTrashEmptiesTheHistory) {
 
     EXPECT_TRUE(HelperHasKey("TrashUninstallerHistory"));
     EXPECT_THAT(History(), IsEmpty());
+    EXPECT_THAT(windows.shown, IsEmpty());
+}
+
+TEST_F(TrashWatchTest, TheHistoryMatchesNamesAsIgnoringCaseForAllOfUnicode) {
+    struct Case {
+        const char* application;
+        const char* history;
+    };
+    const Case cases[] = {
+        {"\xC3\x89t\xC3\xA9.app", "\xC3\xA9T\xC3\x89.APP"},                // Été, éTÉ
+        {"\xCF\x83\xCE\xB9\xCF\x82.app", "\xCE\xA3\xCE\x99\xCE\xA3.app"},  // σις, ΣΙΣ
+        {"\xE2\x84\xAA.app", "K.APP"},                                     // Kelvin sign, K
+        {"Stra\xC3\x9F"
+         "e.app",
+         "STRASSE.app"},                                      // Straße, no simple fold
+        {"E\xCC\x81t\xC3\xA9.app", "\xC3\x89t\xC3\xA9.app"},  // a combining accent
+        {"Foo.app", "Foo.app "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.application);
+        TemporaryHome caseHome;
+        WritePlistFile(
+            caseHome.Path() + "/.local/share/Trash/files/" + c.application + "/Contents/Info.plist",
+            {{"CFBundleIdentifier", std::string("com.example.app")}});
+        const platform::StringArray history{"Other.app", c.history, "Other.app"};
+        CorePreferences::SetPrefsValue("TrashUninstallerHistory", history);
+        windows.shown.clear();
+
+        EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+        // As a search of the stored names one by one finds it.
+        const bool known = platform::IndexOf(history, c.application) != -1;
+        EXPECT_EQ(windows.shown.size(), known ? 0u : 1u);
+        EXPECT_THAT(History(), ElementsAre(c.application));
+    }
+}
+
+TEST_F(TrashWatchTest, ATrashThatCannotBeListedKeepsTheHistory) {
+    TrashApplication("Foo.app", "com.example.foo");
+    CorePreferences::SetPrefsValue("TrashUninstallerHistory",
+                                   platform::StringArray{"Old.app", "Foo.app"});
+    ASSERT_EQ(::chmod(TrashFiles().c_str(), 0), 0);
+    WithoutOverridingRights asAnOrdinaryUser;
+    std::unique_ptr<DIR, int (*)(DIR*)> probe(::opendir(TrashFiles().c_str()), ::closedir);
+    if (probe != nullptr) {
+        ::chmod(TrashFiles().c_str(), 0755);
+        GTEST_SKIP() << "this process reads folders whatever their mode and cannot give that up";
+    }
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    ::chmod(TrashFiles().c_str(), 0755);
+    EXPECT_THAT(History(), ElementsAre("Old.app", "Foo.app"));
     EXPECT_THAT(windows.shown, IsEmpty());
 }
 

@@ -7,12 +7,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -21,37 +26,163 @@ namespace {
 constexpr unsigned kMaximumThreads = 8;
 // Folders are opened by a path relative to an open ancestor; a short path keeps each open quick,
 // and a fresh ancestor every so many levels keeps it short however deep the tree goes.
-constexpr int kAnchorDepth = 32;
+constexpr std::size_t kAnchorDepth = 32;
 constexpr std::size_t kAnchorPathLength = 1024;
 constexpr std::size_t kListingBufferSize = 64 * 1024;
+// When no descriptor of the walk's own can be given back, the shortage lies outside it: it is
+// waited out a while before the folder counts as unreadable.
+constexpr std::chrono::milliseconds kLongestPause{128};
+constexpr std::chrono::milliseconds kOutsideShortageWait{4000};
 
-class OpenFolder {
+std::uint64_t AddSaturating(std::uint64_t a, std::uint64_t b) {
+    return b > std::numeric_limits<std::uint64_t>::max() - a
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a + b;
+}
+
+bool ShortOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// Counts the descriptors that the walk holds, so that a worker short of them can tell whether
+// waiting for the others to close theirs may help. Opening and closing take no lock unless a
+// worker waits.
+class DescriptorLedger {
   public:
-    explicit OpenFolder(int fd) : fd_(fd) {}
-    ~OpenFolder() { ::close(fd_); }
-    OpenFolder(const OpenFolder&) = delete;
-    OpenFolder& operator=(const OpenFolder&) = delete;
-    int Fd() const { return fd_; }
+    void Opened() { ++held_; }
+    void Closed() {
+        --held_;
+        ++released_;
+        if (waiting_ > 0) {
+            std::lock_guard lock(mutex_);
+            releasedWake_.notify_all();
+        }
+    }
+    std::uint64_t Released() const { return released_; }
+    // Waits until a descriptor has been closed since seen, or the walk holds no more than kept;
+    // answers whether one was closed.
+    bool WaitForRelease(std::uint64_t seen, std::size_t kept) {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        releasedWake_.wait(lock, [&] { return released_ != seen || held_ <= kept; });
+        --waiting_;
+        return released_ != seen;
+    }
 
   private:
-    int fd_;
+    std::atomic<std::size_t> held_{0};
+    std::atomic<std::uint64_t> released_{0};
+    std::atomic<int> waiting_{0};
+    std::mutex mutex_;
+    std::condition_variable releasedWake_;
+};
+
+// A descriptor the walk holds, entered in its ledger while open.
+class Descriptor {
+  public:
+    Descriptor() = default;
+    Descriptor(int fd, DescriptorLedger& ledger) : fd_(fd), ledger_(&ledger) { ledger.Opened(); }
+    Descriptor(Descriptor&& other) noexcept
+        : fd_(std::exchange(other.fd_, -1)), ledger_(other.ledger_) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
+            ledger_ = other.ledger_;
+        }
+        return *this;
+    }
+    ~Descriptor() { Close(); }
+
+    int Fd() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+
+  private:
+    void Close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+            ledger_->Closed();
+        }
+    }
+
+    int fd_ = -1;
+    DescriptorLedger* ledger_ = nullptr;
+};
+
+// Where a folder lies below the root: its name and its parent's place; the root itself has none.
+struct FolderPath {
+    std::shared_ptr<FolderPath> parent;
+    std::string name;
+
+    FolderPath(std::shared_ptr<FolderPath> above, std::string own)
+        : parent(std::move(above)), name(std::move(own)) {}
+    FolderPath(const FolderPath&) = delete;
+    FolderPath& operator=(const FolderPath&) = delete;
+    // A chain thousands of folders deep goes one link at a time, not by as many nested calls.
+    ~FolderPath() {
+        std::shared_ptr<FolderPath> above = std::move(parent);
+        while (above != nullptr && above.use_count() == 1) {
+            above = std::move(above->parent);
+        }
+    }
+};
+using PathPtr = std::shared_ptr<FolderPath>;
+
+// A folder held open so that the folders below it open by a short path from it.
+class OpenFolder {
+  public:
+    OpenFolder(Descriptor descriptor, PathPtr path)
+        : descriptor_(std::move(descriptor)), path_(std::move(path)) {}
+    int Fd() const { return descriptor_.Fd(); }
+    const FolderPath* Path() const { return path_.get(); }
+
+  private:
+    Descriptor descriptor_;
+    PathPtr path_;
 };
 using SharedFolder = std::shared_ptr<const OpenFolder>;
 
+// A folder still to be summed. Without an anchor it is opened by its whole path from the root.
 struct PendingFolder {
+    PathPtr path;
     SharedFolder anchor;
-    std::string relativePath;
-    int depth = 0;
 };
+
+// The way to a folder from its anchor, or from the root.
+struct Route {
+    std::vector<const std::string*> names;  // top first
+    std::size_t length = 0;                 // of the names joined by "/"
+};
+
+Route RouteTo(const PendingFolder& folder) {
+    Route route;
+    const FolderPath* stop = folder.anchor != nullptr ? folder.anchor->Path() : nullptr;
+    for (const FolderPath* at = folder.path.get(); at != stop; at = at->parent.get()) {
+        route.names.push_back(&at->name);
+        route.length += at->name.size() + (route.names.size() > 1 ? 1 : 0);
+    }
+    std::reverse(route.names.begin(), route.names.end());
+    return route;
+}
 
 // One walk over a tree: folders wait in a stack that every worker takes from and adds to; the
 // walk ends when the stack is empty and no worker holds a folder.
+//
+// Descriptors are the one thing a walk can run short of, and running short never changes the
+// total: a worker that cannot open a folder gives back the anchors of the waiting folders (they
+// go on by their path from the root), waits until another worker closes a descriptor, and tries
+// again.
 class SizeWalk {
   public:
     explicit SizeWalk(bool recursive) : recursive_(recursive) {}
 
-    std::uint64_t Run(SharedFolder root) {
-        pending_.push_back(PendingFolder{std::move(root), ".", 0});
+    // Nothing when the folder itself cannot be opened.
+    std::optional<std::uint64_t> Run(const std::string& path) {
+        if (!OpenRoot(path)) {
+            return std::nullopt;
+        }
+        pending_.push_back(PendingFolder{});
         unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumThreads);
         {
             std::vector<std::jthread> helpers;
@@ -71,6 +202,18 @@ class SizeWalk {
     }
 
   private:
+    bool OpenRoot(const std::string& path) {
+        Descriptor root = WithDescriptor([&] {
+            int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            return fd >= 0 ? fd : -errno;
+        });
+        if (!root.Valid()) {
+            return false;
+        }
+        root_ = std::make_shared<const OpenFolder>(std::move(root), nullptr);
+        return true;
+    }
+
     // A worker goes on with one of the sub-folders it found and shares the others, so that a
     // chain of single folders stays with one thread.
     void Work() {
@@ -82,13 +225,14 @@ class SizeWalk {
         while (holding) {
             found.clear();
             try {
-                total += SumFolder(folder, buffer, found);
+                total = AddSaturating(total, SumFolder(folder, buffer, found));
             } catch (...) {
                 Fail(std::current_exception());
             }
             holding = Share(found, KeepOne(found, folder)) || Take(folder);
         }
-        total_ += total;
+        std::lock_guard lock(mutex_);
+        total_ = AddSaturating(total_, total);
     }
 
     // Moves one of the folders found into folder; false when there is none.
@@ -148,34 +292,103 @@ class SizeWalk {
     }
 
     // The bytes of the folder's own files and links; its sub-folders go into found.
-    std::uint64_t SumFolder(const PendingFolder& folder, std::vector<std::uint64_t>& buffer,
+    std::uint64_t SumFolder(PendingFolder& folder, std::vector<std::uint64_t>& buffer,
                             std::vector<PendingFolder>& found) {
-        int fd = ::openat(folder.anchor->Fd(), folder.relativePath.c_str(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
+        Route route;
+        Descriptor descriptor = WithDescriptor(
+            [&] {
+                route = RouteTo(folder);
+                return OpenAlong(folder, route);
+            },
+            [&] { GiveBackAnchors(folder); });
+        if (!descriptor.Valid()) {
             return 0;  // unreadable, or gone since it was listed
         }
-        auto open = std::make_shared<const OpenFolder>(fd);
-        const ChildPlace children = PlaceOfChildren(folder, open);
+        int fd = descriptor.Fd();
+        auto open = std::make_shared<const OpenFolder>(std::move(descriptor), folder.path);
+        const SharedFolder childAnchor = AnchorOfChildren(folder, route, open);
         std::uint64_t total = 0;
-        ForEachEntry(fd, buffer,
-                     [&](const dirent64& entry) { total += SumEntry(fd, entry, children, found); });
+        ForEachEntry(fd, buffer, [&](const dirent64& entry) {
+            total = AddSaturating(total, SumEntry(fd, entry, folder.path, childAnchor, found));
+        });
         return total;
     }
 
-    // Where the sub-folders of a folder are opened from.
-    struct ChildPlace {
-        SharedFolder anchor;
-        std::string prefix;
-        int depth = 0;
-    };
-
-    static ChildPlace PlaceOfChildren(const PendingFolder& folder, const SharedFolder& open) {
-        if (folder.depth >= kAnchorDepth || folder.relativePath.size() >= kAnchorPathLength) {
-            return ChildPlace{open, std::string(), 1};
+    // Opens the folder from its anchor, or from the root, a stretch of the route at a time so
+    // that no call is handed a path longer than the system takes. Answers the descriptor, or
+    // the error as a negative number.
+    int OpenAlong(const PendingFolder& folder, const Route& route) {
+        int from = folder.anchor != nullptr ? folder.anchor->Fd() : root_->Fd();
+        Descriptor between;
+        std::size_t next = 0;
+        for (;;) {
+            std::string stretch = next < route.names.size() ? *route.names[next++] : ".";
+            while (next < route.names.size() &&
+                   stretch.size() + 1 + route.names[next]->size() <= kAnchorPathLength) {
+                stretch += '/';
+                stretch += *route.names[next++];
+            }
+            int fd =
+                ::openat(from, stretch.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                return -errno;
+            }
+            if (next == route.names.size()) {
+                return fd;
+            }
+            between = Descriptor(fd, ledger_);
+            from = fd;
         }
-        std::string prefix = folder.relativePath == "." ? std::string() : folder.relativePath + "/";
-        return ChildPlace{folder.anchor, std::move(prefix), folder.depth + 1};
+    }
+
+    // Retries open (which answers a descriptor or a negative error) while the walk is short of
+    // descriptors: first giving back what it can spare, then waiting for another worker to close
+    // one, then, when the walk holds none but the root, for the shortage outside it to pass.
+    template <class Open, class GiveBack>
+    Descriptor WithDescriptor(Open open, GiveBack giveBack) {
+        auto pause = std::chrono::milliseconds(1);
+        std::chrono::milliseconds waited{0};
+        for (;;) {
+            std::uint64_t seen = ledger_.Released();
+            int fd = open();
+            if (fd >= 0) {
+                return Descriptor(fd, ledger_);
+            }
+            if (!ShortOfDescriptors(-fd) || waited >= kOutsideShortageWait) {
+                return Descriptor();
+            }
+            giveBack();
+            if (!ledger_.WaitForRelease(seen, root_ != nullptr ? 1 : 0)) {
+                std::this_thread::sleep_for(pause);
+                waited += pause;
+                pause = std::min(pause * 2, kLongestPause);
+            }
+        }
+    }
+
+    template <class Open>
+    Descriptor WithDescriptor(Open open) {
+        return WithDescriptor(open, [] {});
+    }
+
+    // Drops every anchor that a waiting folder holds, and the folder's own: they are reopened
+    // from the root.
+    void GiveBackAnchors(PendingFolder& folder) {
+        folder.anchor.reset();
+        std::lock_guard lock(mutex_);
+        for (PendingFolder& waiting : pending_) {
+            waiting.anchor.reset();
+        }
+    }
+
+    // The folder's sub-folders open from its own anchor while their way from it stays short,
+    // else from the folder itself.
+    static SharedFolder AnchorOfChildren(const PendingFolder& folder, const Route& route,
+                                         const SharedFolder& open) {
+        if (route.names.size() >= kAnchorDepth || route.length >= kAnchorPathLength) {
+            return open;
+        }
+        return folder.anchor;
     }
 
     // Calls visit with every entry of the open folder but "." and "..".
@@ -200,8 +413,8 @@ class SizeWalk {
     }
 
     // The bytes of a file or a link; a folder adds nothing now and goes into found.
-    std::uint64_t SumEntry(int fd, const dirent64& entry, const ChildPlace& children,
-                           std::vector<PendingFolder>& found) const {
+    std::uint64_t SumEntry(int fd, const dirent64& entry, const PathPtr& parent,
+                           const SharedFolder& anchor, std::vector<PendingFolder>& found) const {
         unsigned char type = entry.d_type;
         if (type == DT_REG || type == DT_LNK || type == DT_UNKNOWN) {
             struct ::stat info {};
@@ -215,31 +428,33 @@ class SizeWalk {
         }
         if (type == DT_DIR && recursive_) {
             found.push_back(
-                PendingFolder{children.anchor, children.prefix + entry.d_name, children.depth});
+                PendingFolder{std::make_shared<FolderPath>(parent, entry.d_name), anchor});
         }
         return 0;
     }
 
     const bool recursive_;
+    // Declared first, so that it outlives every descriptor below.
+    DescriptorLedger ledger_;
+    SharedFolder root_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<PendingFolder> pending_;
     std::size_t busy_ = 0;
     bool stopped_ = false;
     std::exception_ptr error_;
-    std::atomic<std::uint64_t> total_{0};
+    std::uint64_t total_ = 0;
 };
 
 }  // namespace
 
 DirectorySizePtr CalculateDirectorySize(const FolderItem& folder, bool recursive, int /*ticks*/,
                                         bool /*queryCompressedSizes*/, int /*recursionLimit*/) {
-    int fd = ::open(folder.AbsolutePath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
+    std::optional<std::uint64_t> total = SizeWalk(recursive).Run(folder.AbsolutePath());
+    if (!total.has_value()) {
         return nullptr;
     }
-    auto root = std::make_shared<const OpenFolder>(fd);
-    return std::make_shared<const DirectorySize>(SizeWalk(recursive).Run(std::move(root)));
+    return std::make_shared<const DirectorySize>(*total);
 }
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 
+#include <cerrno>
+
 #include "platform/base/Text.h"
 
 namespace platform {
@@ -15,19 +17,24 @@ bool EndsWithApplicationExtension(const std::string& name) {
            TextEquals(name.substr(name.size() - length), kApplicationExtension);
 }
 
-// The names in a folder in the order it is read, without "." and "..".
-std::vector<std::string> ReadListing(const std::string& path) {
+// The names in a folder in the order it is read, without "." and ".."; complete tells whether
+// the whole folder was read.
+std::vector<std::string> ReadListing(const std::string& path, bool& complete) {
     std::vector<std::string> names;
+    complete = false;
     std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
     if (folder == nullptr) {
         return names;
     }
+    errno = 0;
     while (const dirent* entry = ::readdir(folder.get())) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") {
             names.push_back(std::move(name));
         }
+        errno = 0;
     }
+    complete = errno == 0;
     return names;
 }
 
@@ -90,13 +97,13 @@ std::uint64_t FolderItem::Length() const {
 }
 
 int FolderItem::Count() {
-    listing_ = ReadListing(path_);
+    listing_ = ReadListing(path_, listed_);
     return static_cast<int>(listing_->size());
 }
 
 FolderItemPtr FolderItem::TrueItem(int index) {
     if (!listing_.has_value()) {
-        listing_ = ReadListing(path_);
+        listing_ = ReadListing(path_, listed_);
     }
     if (index < 1 || static_cast<std::size_t>(index) > listing_->size()) {
         return nullptr;

@@ -43,6 +43,9 @@ class FolderItem {
 
     // The number of entries, read afresh; 0 for what is not a readable folder.
     int Count();
+    // True when the last listing read the whole folder; false when it could not be read, or
+    // only in part, or none was made.
+    bool Listed() const { return listed_; }
     // The entry at a 1-based index of the last listing (made now when there is none), links not
     // resolved; Nil outside 1 to Count.
     FolderItemPtr TrueItem(int index);
@@ -66,6 +69,7 @@ class FolderItem {
     std::shared_ptr<const EntryNaming> naming_;
     std::shared_ptr<const EntryNaming> entryNaming_;
     std::optional<std::vector<std::string>> listing_;
+    bool listed_ = false;
 };
 
 // An application bundle: a folder whose name ends in ".app", in any case.

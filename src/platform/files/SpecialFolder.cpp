@@ -1,7 +1,10 @@
 #include "platform/files/SpecialFolder.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
+#include "platform/files/EnvironmentHome.h"
 #include "platform/files/TrashInfoNaming.h"
 
 namespace platform::SpecialFolder {
@@ -18,11 +21,11 @@ std::string AbsoluteVariable(const char* name) {
 FolderItemPtr Trash() {
     std::string data = AbsoluteVariable("XDG_DATA_HOME");
     if (data.empty()) {
-        std::string home = AbsoluteVariable("HOME");
-        if (home.empty()) {
+        std::optional<std::string> home = EnvironmentHome();
+        if (!home.has_value()) {
             return nullptr;
         }
-        data = home + "/.local/share";
+        data = (std::filesystem::path(*home) / ".local/share").string();
     }
     auto trash = std::make_shared<FolderItem>(data + "/Trash/files");
     trash->SetEntryNaming(std::make_shared<TrashInfoNaming>(data + "/Trash/info"));

@@ -1,12 +1,12 @@
 #include "platform/process/ApplicationRegistry.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "platform/base/Text.h"
+#include "platform/files/EnvironmentHome.h"
 #include "platform/plist/PlistNodes.h"
 #include "platform/plist/PlistObject.h"
 
@@ -149,9 +149,8 @@ class InstalledApplications : public ApplicationRegistry {
     FolderItemPtr FindApplication(const std::string& creator, const std::string& bundleIdentifier,
                                   const std::string& name) override {
         std::vector<std::string> folders;
-        const char* home = std::getenv("HOME");
-        if (home != nullptr && *home != '\0') {
-            folders.push_back(std::string(home) + "/Applications");
+        if (std::optional<std::string> home = EnvironmentHome()) {
+            folders.push_back((fs::path(*home) / "Applications").string());
         }
         folders.push_back("/Applications");
         return FolderRegistry(std::move(folders)).FindApplication(creator, bundleIdentifier, name);

@@ -2,15 +2,23 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "support/DeepWideTree.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -128,47 +136,64 @@ TEST(DirectorySize, ADeepChainIsWalkedToTheBottom) {
     EXPECT_EQ(Calculated(dir.Path()), 2u + 12345u);
 }
 
-// The folder's size as a user without rights to the locked folders sees it: root reads every
-// folder, so as root the count runs in a child process that has become "nobody".
-std::optional<std::uint64_t> CalculatedByAnOrdinaryUser(const std::string& folder) {
-    auto calculate = [&]() -> std::optional<std::uint64_t> {
-        platform::DirectorySizePtr size =
-            platform::CalculateDirectorySize(platform::FolderItem(folder));
-        if (size == nullptr) {
-            return std::nullopt;
-        }
-        return size->LogicalTotalSize();
-    };
-    if (::geteuid() != 0) {
-        return calculate();
+std::optional<std::uint64_t> CalculatedOrNil(const std::string& folder) {
+    platform::DirectorySizePtr size =
+        platform::CalculateDirectorySize(platform::FolderItem(folder));
+    if (size == nullptr) {
+        return std::nullopt;
     }
+    return size->LogicalTotalSize();
+}
+
+// The folder's size as counted by a child process after prepare has changed the child's lot;
+// an error of the test when prepare fails.
+std::optional<std::uint64_t> CalculatedInAChild(const std::string& folder,
+                                                const std::function<bool()>& prepare) {
     int channel[2];
     if (::pipe(channel) != 0) {
+        ADD_FAILURE() << "no pipe";
         return std::nullopt;
     }
     pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        std::int64_t answer = -2;
-        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-            std::optional<std::uint64_t> size = calculate();
-            answer = size.has_value() ? static_cast<std::int64_t>(*size) : -1;
+        // -2: prepare failed; -1: no size.
+        struct Answer {
+            std::int64_t state = -2;
+            std::uint64_t size = 0;
+        } answer;
+        if (prepare()) {
+            std::optional<std::uint64_t> size = CalculatedOrNil(folder);
+            answer.state = size.has_value() ? 0 : -1;
+            answer.size = size.value_or(0);
         }
         ssize_t written = ::write(channel[1], &answer, sizeof answer);
         ::_exit(written == sizeof answer ? 0 : 1);
     }
     ::close(channel[1]);
-    std::int64_t answer = -2;
+    struct {
+        std::int64_t state = -2;
+        std::uint64_t size = 0;
+    } answer;
     ssize_t got = ::read(channel[0], &answer, sizeof answer);
     ::close(channel[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_EQ(got, static_cast<ssize_t>(sizeof answer));
-    EXPECT_NE(answer, -2) << "could not become nobody";
-    if (answer < 0) {
+    EXPECT_NE(answer.state, -2) << "the child could not be prepared";
+    if (answer.state < 0) {
         return std::nullopt;
     }
-    return static_cast<std::uint64_t>(answer);
+    return answer.size;
+}
+
+// The folder's size as a user without rights to the locked folders sees it: root reads every
+// folder, so as root the count runs in a child process that has become "nobody".
+std::optional<std::uint64_t> CalculatedByAnOrdinaryUser(const std::string& folder) {
+    if (::geteuid() != 0) {
+        return CalculatedOrNil(folder);
+    }
+    return CalculatedInAChild(folder, [] { return ::setgid(65534) == 0 && ::setuid(65534) == 0; });
 }
 
 TEST(DirectorySize, UnreadableFoldersAddNothing) {
@@ -206,6 +231,77 @@ TEST(DirectorySize, NotRecursiveCountsTheTopOnly) {
         platform::CalculateDirectorySize(platform::FolderItem(dir.Path()), false);
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->LogicalTotalSize(), 4u);
+}
+
+TEST(DirectorySize, FewDescriptorsNeverChangeTheTotal) {
+    DeepWideTree tree;
+    const std::uint64_t expected = tree.Total();
+    EXPECT_EQ(Calculated(tree.Top()), expected);
+    // 64 descriptors, and no way to raise the limit again.
+    auto fewDescriptors = [] {
+        const rlimit limit{64, 64};
+        return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    };
+    for (int run = 0; run < 3; ++run) {
+        EXPECT_EQ(CalculatedInAChild(tree.Top(), fewDescriptors), expected) << "run " << run;
+    }
+}
+
+// A folder on a file system that takes files of the largest size there is, or nothing.
+std::optional<std::string> FolderForHugeFiles(const TempDir& dir) {
+    for (const std::string& parent : {dir.Path(), std::string("/dev/shm")}) {
+        std::string probe = parent + "/probe";
+        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        bool huge = fd >= 0 && ::ftruncate(fd, std::numeric_limits<off_t>::max()) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+        }
+        if (huge) {
+            return parent;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(DirectorySize, TheTotalStopsAtTheLargestCountInsteadOfWrapping) {
+    constexpr std::uint64_t kLargestFile = std::numeric_limits<std::int64_t>::max();
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+    struct Case {
+        std::vector<std::uint64_t> sizes;  // each file in a folder of its own
+        std::uint64_t total;
+    };
+    const Case cases[] = {
+        {{kLargestFile, kLargestFile, 2}, kLargest},
+        {{kLargestFile, kLargestFile, 1}, kLargest},  // exactly the largest count
+        {{kLargestFile, kLargestFile}, kLargest - 1},
+        {{kLargestFile, kLargestFile, 1, 1, 1}, kLargest},
+        {{kLargestFile, kLargestFile, kLargestFile, kLargestFile}, kLargest},
+        {{kLargestFile, 5}, kLargestFile + 5},
+    };
+    TempDir dir;
+    std::optional<std::string> place = FolderForHugeFiles(dir);
+    if (!place.has_value()) {
+        GTEST_SKIP() << "no file system here takes files of 2^63-1 bytes";
+    }
+    const std::string root = *place + "/huge-" + std::to_string(::getpid());
+    struct Removal {
+        const std::string& root;
+        ~Removal() { std::filesystem::remove_all(root); }
+    } removal{root};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(root);
+        ::mkdir(root.c_str(), 0755);
+        for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+            std::string folder = root + "/" + std::to_string(i);
+            ::mkdir(folder.c_str(), 0755);
+            int fd = ::open((folder + "/file").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(c.sizes[i])), 0) << std::strerror(errno);
+            ::close(fd);
+        }
+        EXPECT_EQ(Calculated(root), c.total) << c.sizes.size() << " files";
+    }
 }
 
 }  // namespace

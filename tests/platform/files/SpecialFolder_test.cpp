@@ -26,11 +26,26 @@ TEST(SpecialFolderTrash, IsTheHomeTrashFilesFolder) {
               home.Path() + "/.local/share/Trash/files");
 }
 
+TEST(SpecialFolderTrash, LiesInTheHomeInItsPlainForm) {
+    TemporaryHome home;
+    for (const std::string& given :
+         {home.Path() + "/", home.Path() + "//", "/" + home.Path(), home.Path() + "/./sub/.."}) {
+        ::setenv("HOME", given.c_str(), 1);
+        platform::FolderItemPtr trash = platform::SpecialFolder::Trash();
+        ASSERT_NE(trash, nullptr) << given;
+        EXPECT_EQ(trash->AbsolutePath(), home.Path() + "/.local/share/Trash/files") << given;
+    }
+    ::setenv("HOME", "/", 1);
+    EXPECT_EQ(platform::SpecialFolder::Trash()->AbsolutePath(), "/.local/share/Trash/files");
+}
+
 TEST(SpecialFolderTrash, IsNilWithoutAHome) {
     TemporaryHome home;
     ::unsetenv("HOME");
     EXPECT_EQ(platform::SpecialFolder::Trash(), nullptr);
     ::setenv("HOME", "relative", 1);
+    EXPECT_EQ(platform::SpecialFolder::Trash(), nullptr);
+    ::setenv("HOME", "", 1);
     EXPECT_EQ(platform::SpecialFolder::Trash(), nullptr);
 }
 

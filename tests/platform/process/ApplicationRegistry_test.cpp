@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "support/TempDir.h"
+#include "support/TemporaryHome.h"
 
 namespace {
 
@@ -158,3 +160,52 @@ TEST_F(ApplicationRegistryTest, PassesOverWhatIsNoBundle) {
 TEST_F(ApplicationRegistryTest, MissingFoldersFindNothing) {
     EXPECT_EQ(Find("com.velmorsa.Sarventide4"), "(nil)");
 }
+
+namespace {
+
+// HOME as a launcher may leave it; the installed registry searches the home it names only when
+// that is an absolute path, and names what it finds by the path in its plain form.
+TEST(InstalledApplications, TakeHomeInItsPlainFormOrNotAtAll) {
+    TemporaryHome home;
+    const std::string identifier = "com.example.registry-home-test";
+    WriteFile(home.Path() + "/Applications/Tool.app/Contents/Info.plist", Identifier(identifier));
+    const std::string found = home.Path() + "/Applications/Tool.app";
+    // The same bundle also lies below the working folder, where a relative HOME would point.
+    TempDir work;
+    WriteFile(work.Path() + "/rel/Applications/Tool.app/Contents/Info.plist",
+              Identifier(identifier));
+    const std::string parent = std::filesystem::path(home.Path()).parent_path().string();
+    const std::string leaf = std::filesystem::path(home.Path()).filename().string();
+    struct Case {
+        std::optional<std::string> home;  // none: unset
+        std::string found;
+    };
+    const Case cases[] = {
+        {home.Path(), found},
+        {home.Path() + "/", found},
+        {home.Path() + "//", found},
+        {parent + "//" + leaf, found},
+        {parent + "/./" + leaf + "/.", found},
+        {home.Path() + "/../" + leaf, found},
+        {"rel", "(nil)"},
+        {"./rel", "(nil)"},
+        {"", "(nil)"},
+        {std::nullopt, "(nil)"},
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work.Path());
+    for (const Case& c : cases) {
+        if (c.home.has_value()) {
+            ::setenv("HOME", c.home->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+        platform::FolderItemPtr bundle =
+            platform::LaunchServicesFindApplicationForInfo("", identifier, "");
+        EXPECT_EQ(bundle != nullptr ? bundle->AbsolutePath() : "(nil)", c.found)
+            << "HOME=" << c.home.value_or("(unset)");
+    }
+    std::filesystem::current_path(before);
+}
+
+}  // namespace
