@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  libplist-dev libplist-utils libxml2-dev
+  libplist-dev libplist-utils libexpat1-dev
   qt6-base-dev libxcb1-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-gtk-platformtheme
   fonts-dejavu-core fonts-cantarell
   python3 xvfb xauth xdotool xclip trash-cli hyperfine gdu

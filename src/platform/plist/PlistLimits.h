@@ -24,9 +24,9 @@ inline constexpr PlistBounds kPlistBounds{kPlistMaxNestingDepth, 1000000, kPlist
 enum class PlistVerdict { Within, TooDeep, TooManyValues, TooMuchContent, Malformed };
 
 // Whether a property list lies within the bounds, told before anything is built from it. XML
-// (UTF-8, as XmlAsUtf8 gives it) is measured by libxml2's tokenizer, without the network, a DTD
-// or entity expansion; a document it cannot read through, or one that refers to an entity of
-// its own, is Malformed. A binary list's references are followed without expanding them.
+// (UTF-8, as XmlAsUtf8 gives it) is measured by expat's tokenizer, which reads no external DTD
+// or entity; a document it cannot read through, or one that declares entities of its own, is
+// Malformed. A binary list's references are followed without expanding them.
 PlistVerdict CheckPlistLimits(const std::string& bytes, const PlistBounds& bounds);
 
 }  // namespace platform
