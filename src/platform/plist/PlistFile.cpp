@@ -7,35 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/base/FileDescriptor.h"
 #include "platform/plist/PlistLimits.h"
 
 namespace platform {
 
-namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-}  // namespace
-
 PlistFileRead ReadPlistBytes(const std::string& path, std::string& bytes) {
     bytes.clear();
     // Without O_NONBLOCK, opening a pipe waits for a writer.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0) {
         if (errno == ENOENT) {
             return PlistFileRead::Missing;

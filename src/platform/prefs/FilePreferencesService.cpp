@@ -10,9 +10,9 @@
 #include <system_error>
 #include <tuple>
 
+#include "platform/base/FileDescriptor.h"
 #include "platform/plist/PlistFile.h"
 #include "platform/plist/PlistNodes.h"
-#include "platform/prefs/FileDescriptor.h"
 #include "platform/prefs/FileReplacement.h"
 #include "platform/prefs/PreferencesFiles.h"
 #include "platform/prefs/PreferencesService.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/prefs/FileDescriptor.h"
+#include "platform/base/FileDescriptor.h"
 
 namespace platform {
 

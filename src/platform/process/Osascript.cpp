@@ -12,8 +12,8 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/process/Descriptor.h"
 #include "platform/process/HeadAndTail.h"
+#include "platform/process/Pipe.h"
 #include "platform/process/ScriptRunner.h"
 #include "platform/process/SignalGuards.h"
 #include "platform/process/SpawnSettings.h"
@@ -94,7 +94,7 @@ using Clock = std::chrono::steady_clock;
 // at once so that neither side waits on the other.
 class Conversation {
   public:
-    Conversation(SpawnedChild& child, Descriptor& input, Descriptor& errors,
+    Conversation(SpawnedChild& child, FileDescriptor& input, FileDescriptor& errors,
                  const std::string& script)
         : child_(child), input_(input), errors_(errors), script_(script) {
         if (script_.empty()) {
@@ -112,7 +112,7 @@ class Conversation {
                 return false;
             }
             auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-            if (!child_.ExitNotice().IsOpen()) {
+            if (!child_.ExitNotice().Valid()) {
                 wait = std::min(wait, kExitCheckInterval);
             }
             wait = std::min(wait, std::chrono::milliseconds(std::numeric_limits<int>::max()));
@@ -137,12 +137,12 @@ class Conversation {
     // What the interpreter wrote before it exited is in the pipe by now, at most a pipe's
     // capacity of it; a background child that kept the pipe may write on, so no more is read.
     void Drain() {
-        if (!errors_.IsOpen()) {
+        if (!errors_.Valid()) {
             return;
         }
         const int capacity = ::fcntl(errors_.Get(), F_GETPIPE_SZ);
         size_t left = capacity > 0 ? static_cast<size_t>(capacity) : kDefaultDrain;
-        while (left > 0 && errors_.IsOpen()) {
+        while (left > 0 && errors_.Valid()) {
             left -= std::min(left, ReadSome());
             if (lastReadEmpty_) {
                 break;
@@ -157,8 +157,8 @@ class Conversation {
     static constexpr std::chrono::milliseconds kExitCheckInterval{10};
     static constexpr size_t kDefaultDrain = 1 << 20;
 
-    static int Watch(pollfd* fds, nfds_t& count, const Descriptor& fd, short events) {
-        if (!fd.IsOpen()) {
+    static int Watch(pollfd* fds, nfds_t& count, const FileDescriptor& fd, short events) {
+        if (!fd.Valid()) {
             return -1;
         }
         fds[count] = {fd.Get(), events, 0};
@@ -194,8 +194,8 @@ class Conversation {
     }
 
     SpawnedChild& child_;
-    Descriptor& input_;
-    Descriptor& errors_;
+    FileDescriptor& input_;
+    FileDescriptor& errors_;
     const std::string& script_;
     size_t written_ = 0;
     HeadAndTail errorText_{kKeptErrorBytes};
@@ -269,7 +269,7 @@ class Osascript : public ScriptInterpreter {
     }
 
   private:
-    static void SetNonBlocking(const Descriptor& fd) {
+    static void SetNonBlocking(const FileDescriptor& fd) {
         ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) | O_NONBLOCK);
     }
 

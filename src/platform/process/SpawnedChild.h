@@ -2,7 +2,7 @@
 
 #include <sys/types.h>
 
-#include "platform/process/Descriptor.h"
+#include "platform/process/Pipe.h"
 
 namespace platform {
 
@@ -20,7 +20,7 @@ class SpawnedChild {
     void Signal(int signal);
     // Readable once the child has exited; closed where the kernel gives no such notice, and then
     // a waiter has to look now and then.
-    const Descriptor& ExitNotice() const { return exitNotice_; }
+    const FileDescriptor& ExitNotice() const { return exitNotice_; }
 
     // Exited with status 0.
     bool Succeeded() const { return reaped_ && waitError_ == 0 && succeeded_; }
@@ -32,7 +32,7 @@ class SpawnedChild {
     void Wait(int options);
 
     pid_t pid_;
-    Descriptor exitNotice_;
+    FileDescriptor exitNotice_;
     bool reaped_ = false;
     bool succeeded_ = false;
     int waitError_ = 0;

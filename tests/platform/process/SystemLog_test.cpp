@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process/Descriptor.h"
+#include "platform/process/Pipe.h"
 
 using ::testing::ElementsAre;
 
@@ -56,9 +56,9 @@ TEST(SystemLog, ANulReachesBothCopiesVisiblyWithWhatFollowsIt) {
 }
 
 TEST(SystemLog, AStandardErrorCopyThatCannotBeWrittenIsDropped) {
-    platform::Descriptor full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
-    ASSERT_TRUE(full.IsOpen());
-    platform::Descriptor closed(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    platform::FileDescriptor full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(full.Valid());
+    platform::FileDescriptor closed(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     const int closedFd = closed.Get();
     closed.Close();
     for (int fd : {full.Get(), closedFd}) {
