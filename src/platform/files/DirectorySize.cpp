@@ -78,13 +78,15 @@ class DescriptorLedger {
 };
 
 // A descriptor the walk holds, entered in its ledger while open.
-class Descriptor {
+class CountedDescriptor {
   public:
-    Descriptor() = default;
-    Descriptor(int fd, DescriptorLedger& ledger) : fd_(fd), ledger_(&ledger) { ledger.Opened(); }
-    Descriptor(Descriptor&& other) noexcept
+    CountedDescriptor() = default;
+    CountedDescriptor(int fd, DescriptorLedger& ledger) : fd_(fd), ledger_(&ledger) {
+        ledger.Opened();
+    }
+    CountedDescriptor(CountedDescriptor&& other) noexcept
         : fd_(std::exchange(other.fd_, -1)), ledger_(other.ledger_) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
+    CountedDescriptor& operator=(CountedDescriptor&& other) noexcept {
         if (this != &other) {
             Close();
             fd_ = std::exchange(other.fd_, -1);
@@ -92,7 +94,7 @@ class Descriptor {
         }
         return *this;
     }
-    ~Descriptor() { Close(); }
+    ~CountedDescriptor() { Close(); }
 
     int Fd() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
@@ -132,13 +134,13 @@ using PathPtr = std::shared_ptr<FolderPath>;
 // A folder held open so that the folders below it open by a short path from it.
 class OpenFolder {
   public:
-    OpenFolder(Descriptor descriptor, PathPtr path)
+    OpenFolder(CountedDescriptor descriptor, PathPtr path)
         : descriptor_(std::move(descriptor)), path_(std::move(path)) {}
     int Fd() const { return descriptor_.Fd(); }
     const FolderPath* Path() const { return path_.get(); }
 
   private:
-    Descriptor descriptor_;
+    CountedDescriptor descriptor_;
     PathPtr path_;
 };
 using SharedFolder = std::shared_ptr<const OpenFolder>;
@@ -203,7 +205,7 @@ class SizeWalk {
 
   private:
     bool OpenRoot(const std::string& path) {
-        Descriptor root = WithDescriptor([&] {
+        CountedDescriptor root = WithDescriptor([&] {
             int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             return fd >= 0 ? fd : -errno;
         });
@@ -295,7 +297,7 @@ class SizeWalk {
     std::uint64_t SumFolder(PendingFolder& folder, std::vector<std::uint64_t>& buffer,
                             std::vector<PendingFolder>& found) {
         Route route;
-        Descriptor descriptor = WithDescriptor(
+        CountedDescriptor descriptor = WithDescriptor(
             [&] {
                 route = RouteTo(folder);
                 return OpenAlong(folder, route);
@@ -319,7 +321,7 @@ class SizeWalk {
     // the error as a negative number.
     int OpenAlong(const PendingFolder& folder, const Route& route) {
         int from = folder.anchor != nullptr ? folder.anchor->Fd() : root_->Fd();
-        Descriptor between;
+        CountedDescriptor between;
         std::size_t next = 0;
         for (;;) {
             std::string stretch = next < route.names.size() ? *route.names[next++] : ".";
@@ -336,7 +338,7 @@ class SizeWalk {
             if (next == route.names.size()) {
                 return fd;
             }
-            between = Descriptor(fd, ledger_);
+            between = CountedDescriptor(fd, ledger_);
             from = fd;
         }
     }
@@ -345,17 +347,17 @@ class SizeWalk {
     // descriptors: first giving back what it can spare, then waiting for another worker to close
     // one, then, when the walk holds none but the root, for the shortage outside it to pass.
     template <class Open, class GiveBack>
-    Descriptor WithDescriptor(Open open, GiveBack giveBack) {
+    CountedDescriptor WithDescriptor(Open open, GiveBack giveBack) {
         auto pause = std::chrono::milliseconds(1);
         std::chrono::milliseconds waited{0};
         for (;;) {
             std::uint64_t seen = ledger_.Released();
             int fd = open();
             if (fd >= 0) {
-                return Descriptor(fd, ledger_);
+                return CountedDescriptor(fd, ledger_);
             }
             if (!ShortOfDescriptors(-fd) || waited >= kOutsideShortageWait) {
-                return Descriptor();
+                return CountedDescriptor();
             }
             giveBack();
             if (!ledger_.WaitForRelease(seen, root_ != nullptr ? 1 : 0)) {
@@ -367,7 +369,7 @@ class SizeWalk {
     }
 
     template <class Open>
-    Descriptor WithDescriptor(Open open) {
+    CountedDescriptor WithDescriptor(Open open) {
         return WithDescriptor(open, [] {});
     }
 
