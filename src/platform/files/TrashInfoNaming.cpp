@@ -1,9 +1,8 @@
 #include "platform/files/TrashInfoNaming.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <sstream>
+
+#include "platform/base/FileIO.h"
 
 #include "platform/base/PercentDecoding.h"
 
@@ -11,7 +10,7 @@ namespace platform {
 namespace {
 
 // .trashinfo files are a few lines; anything longer is not one.
-constexpr std::streamsize kMaximumInfoSize = 64 * 1024;
+constexpr std::size_t kMaximumInfoSize = 64 * 1024;
 
 }  // namespace
 
@@ -40,17 +39,11 @@ std::string TrashInfoOriginalName(const std::string& trashInfo) {
 std::string TrashInfoNaming::KnownName(const FolderItem& entry) const {
     std::string path = infoFolder_ + "/" + entry.Name() + ".trashinfo";
     // Only a plain file is read: a pipe there could keep the read waiting for ever.
-    struct ::stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::string content;
+    const FileRead read = ReadRegularFile(path, kMaximumInfoSize, content, Beyond::KeepStart);
+    if (read != FileRead::Read && read != FileRead::TooLarge) {
         return "";
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return "";
-    }
-    std::string content(static_cast<std::size_t>(kMaximumInfoSize), '\0');
-    file.read(content.data(), kMaximumInfoSize);
-    content.resize(static_cast<std::size_t>(file.gcount()));
     return TrashInfoOriginalName(content);
 }
 

@@ -7,7 +7,6 @@
 #include <limits>
 #include <optional>
 
-#include "platform/plist/PlistFile.h"
 #include "platform/plist/PlistTree.h"
 #include "platform/plist/XmlEncoding.h"
 #include "platform/plist/XmlText.h"
@@ -239,9 +238,13 @@ PlistNode NodeFromObject(const PlistObject& object) {
     return nullptr;
 }
 
+FileRead ReadPlistBytes(const std::string& path, std::string& bytes) {
+    return ReadRegularFile(path, kPlistMaxFileBytes, bytes);
+}
+
 PlistObjectPtr ReadPlistFile(const std::string& path) {
     std::string bytes;
-    if (ReadPlistBytes(path, bytes) != PlistFileRead::Read) {
+    if (ReadPlistBytes(path, bytes) != FileRead::Read) {
         return nullptr;
     }
     PlistNode root = ParsePlist(bytes);

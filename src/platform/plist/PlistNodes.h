@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/FileIO.h"
 #include "platform/plist/PlistLimits.h"
 #include "platform/plist/PlistObject.h"
 
@@ -30,6 +31,9 @@ std::string PlistFileXml(plist_t node);
 PlistObjectPtr ObjectFromNode(plist_t node);
 // The node for an object; Nil for a kind a file cannot hold (a URL, an unhandled kind).
 PlistNode NodeFromObject(const PlistObject& object);
+
+// The bytes of a property-list file, as every reader of one takes them.
+FileRead ReadPlistBytes(const std::string& path, std::string& bytes);
 
 // The top-level object of a property-list file; Nil when it is missing, no regular file, cannot
 // be read or is refused by ParsePlist.

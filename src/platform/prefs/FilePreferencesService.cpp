@@ -11,7 +11,6 @@
 #include <tuple>
 
 #include "platform/base/FileDescriptor.h"
-#include "platform/plist/PlistFile.h"
 #include "platform/plist/PlistNodes.h"
 #include "platform/prefs/FileReplacement.h"
 #include "platform/prefs/PreferencesFiles.h"
@@ -28,13 +27,13 @@ enum class ReadResult { Missing, Read, Unreadable };
 // cannot parse.
 ReadResult ReadBytes(const std::string& path, std::string& bytes) {
     switch (ReadPlistBytes(path, bytes)) {
-        case PlistFileRead::Missing:
+        case FileRead::Missing:
             return ReadResult::Missing;
-        case PlistFileRead::Read:
-        case PlistFileRead::NotAFile:
-        case PlistFileRead::TooLarge:
+        case FileRead::Read:
+        case FileRead::NotAFile:
+        case FileRead::TooLarge:
             return ReadResult::Read;
-        case PlistFileRead::Unreadable:
+        case FileRead::Unreadable:
             break;
     }
     return ReadResult::Unreadable;

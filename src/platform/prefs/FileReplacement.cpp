@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/base/FileDescriptor.h"
+#include "platform/base/FileIO.h"
 
 namespace platform {
 
@@ -16,21 +17,6 @@ namespace {
 
 // As many links as the kernel follows in one path before it gives up.
 constexpr int kMaxLinks = 40;
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
 
 bool SyncFolder(const std::string& folder) {
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -3,7 +3,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "platform/base/FileIO.h"
 
 namespace platform {
 namespace {
@@ -34,20 +34,7 @@ class SyslogAndStderr : public SystemLog {
         toSyslog_(message.c_str());
         // A line that cannot be written (a closed pipe, a full disk) is dropped: logging never
         // stops the helper.
-        std::string line = message + "\n";
-        const char* data = line.data();
-        size_t left = line.size();
-        while (left > 0) {
-            ssize_t written = ::write(errorFd_, data, left);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                break;
-            }
-            data += written;
-            left -= static_cast<size_t>(written);
-        }
+        WriteAll(errorFd_, message + "\n");
     }
 
   private:
