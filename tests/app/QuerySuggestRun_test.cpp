@@ -12,6 +12,7 @@
 #include "support/PlistFile.h"
 #include "support/RecordingLog.h"
 #include "support/RegisteredApp.h"
+#include "support/ScriptsAndDates.h"
 #include "support/TemporaryHome.h"
 
 using ::testing::ElementsAre;
@@ -23,12 +24,6 @@ const char kBeginQuorvel[] =
     "tell application \"/apps/Sarventide.app\"\nactivate\nBeginQuorvel\nend tell";
 
 // TotalSeconds of the local time days ago (negative: ahead), as the main application keeps it.
-double DaysAgo(int days) {
-    platform::Date date;
-    date.SetDay(date.Day() - days);
-    return date.TotalSeconds();
-}
-
 double Now() {
     return platform::Date().TotalSeconds();
 }

@@ -14,6 +14,7 @@
 #include "platform/base/Date.h"
 #include "support/PlistFile.h"
 #include "support/Sandbox.h"
+#include "support/ScriptsAndDates.h"
 #include "support/TempDir.h"
 
 using ::testing::ElementsAre;
@@ -46,16 +47,6 @@ std::string DateElementDaysAgo(int days) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &fields);
     return std::string("<date>") + text + "</date>";
-}
-
-double DaysAgo(int days) {
-    platform::Date date;
-    date.SetDay(date.Day() - days);
-    return date.TotalSeconds();
-}
-
-std::string Script(const std::string& bundle, const std::string& command) {
-    return "tell application \"" + bundle + "\"\nactivate\n" + command + "\nend tell";
 }
 
 // A kind of value that neither the helper nor the main application writes, stored under every

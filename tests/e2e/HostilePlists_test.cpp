@@ -8,16 +8,13 @@
 #include "support/HostilePlists.h"
 #include "support/PreferencesHome.h"
 #include "support/Sandbox.h"
+#include "support/ScriptsAndDates.h"
 #include "support/TempDir.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
-
-std::string Script(const std::string& bundle, const std::string& command) {
-    return "tell application \"" + bundle + "\"\nactivate\n" + command + "\nend tell";
-}
 
 bool Exists(const std::string& path) {
     struct ::stat info {};

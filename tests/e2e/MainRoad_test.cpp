@@ -6,6 +6,7 @@
 #include "platform/base/Date.h"
 #include "support/PlistFile.h"
 #include "support/Sandbox.h"
+#include "support/ScriptsAndDates.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -13,16 +14,6 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 namespace {
-
-std::string Script(const std::string& bundle, const std::string& command) {
-    return "tell application \"" + bundle + "\"\nactivate\n" + command + "\nend tell";
-}
-
-double DaysAgo(int days) {
-    platform::Date date;
-    date.SetDay(date.Day() - days);
-    return date.TotalSeconds();
-}
 
 class MainRoadTest : public ::testing::Test {
   protected:

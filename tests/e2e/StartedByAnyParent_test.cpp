@@ -11,6 +11,7 @@
 #include "support/PlistFile.h"
 #include "support/ProcStatus.h"
 #include "support/Sandbox.h"
+#include "support/ScriptsAndDates.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -20,16 +21,6 @@ namespace {
 
 const char kFlushFailed[] =
     "CFPreferencesMBS: Failed to synchronize preferences between RAM and disk.";
-
-std::string Script(const std::string& bundle, const std::string& command) {
-    return "tell application \"" + bundle + "\"\nactivate\n" + command + "\nend tell";
-}
-
-double DaysAgo(int days) {
-    platform::Date date;
-    date.SetDay(date.Day() - days);
-    return date.TotalSeconds();
-}
 
 // The soft and hard limits on open files of a /proc/<pid>/limits text.
 std::pair<std::string, std::string> OpenFileLimits(const std::string& limits) {
