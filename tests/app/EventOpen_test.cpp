@@ -5,12 +5,15 @@
 #include <filesystem>
 
 #include "app/App.h"
+#include "preferences/CorePreferences.h"
 #include "support/FakeApplicationRegistry.h"
 #include "support/FakeProcessInfo.h"
 #include "support/FakeScriptInterpreter.h"
+#include "support/PlistFile.h"
 #include "support/RecordingLog.h"
 #include "support/RecordingTrace.h"
 #include "support/RegisteredApp.h"
+#include "support/ScriptsAndDates.h"
 #include "support/TemporaryHome.h"
 
 using ::testing::ElementsAre;
@@ -105,6 +108,44 @@ TEST_F(EventOpenTest, SwitchesMatchIgnoringCaseAndRunOnceForEachTime) {
     }
     // One check a run and one lookup a send.
     EXPECT_EQ(registry.lookups.size(), 2 + 2 + 3 + 2 + 3u);
+}
+
+TEST_F(EventOpenTest, EachSwitchAloneRunsItsJobInAnyLetterCase) {
+    // Each job leaves its own mark: a missing Trash logs its line, the scheduler sends its
+    // command, and a suggestion overdue sends the clean-up.
+    std::filesystem::remove_all(home.Path() + "/.local/share/Trash");
+    const char kBeginQuorvel[] =
+        "tell application \"/apps/Sarventide.app\"\nactivate\nBeginQuorvel\nend tell";
+    struct Case {
+        const char* argument;
+        std::vector<std::string> scripts;
+        std::vector<std::string> lines;
+    };
+    const std::vector<std::string> none;
+    const std::vector<std::string> trashMissing = {"Coult not check Trash as folder was not found!"};
+    const Case cases[] = {
+        {"-trashchanged", none, trashMissing},
+        {"-TRASHCHANGED", none, trashMissing},
+        {"-tRASHcHANGED", none, trashMissing},
+        {"-scheduler", {kScheduledScan}, none},
+        {"-SCHEDULER", {kScheduledScan}, none},
+        {"-sCHEDULER", {kScheduledScan}, none},
+        {"-querysuggestrun", {kBeginQuorvel}, none},
+        {"-QUERYSUGGESTRUN", {kBeginQuorvel}, none},
+        {"-qUERYsUGGESTrUN", {kBeginQuorvel}, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        WritePlistFile(home.PreferencesPath(CorePreferences::kHelperDomain),
+                       {{"LastSuggestedScanDate", DaysAgo(31)}});
+        interpreter.scripts.clear();
+        log.lines.clear();
+        trace.steps.clear();
+        Open({c.argument});
+        EXPECT_EQ(interpreter.scripts, c.scripts);
+        EXPECT_EQ(log.lines, c.lines);
+        EXPECT_EQ(Quits(), 1);
+    }
 }
 
 TEST_F(EventOpenTest, ATrashCheckThatRanGoesOnWithoutAnyLine) {

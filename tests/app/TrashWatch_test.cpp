@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "support/FakeApplicationRegistry.h"
 #include "support/FakeScriptInterpreter.h"
 #include "support/FakeWindowSystem.h"
+#include "support/FrozenClock.h"
+#include "support/LocalTimeZone.h"
 #include "support/PlistFile.h"
 #include "support/PreferencesHome.h"
 #include "support/RecordingLog.h"
@@ -185,6 +188,43 @@ TEST_F(TrashWatchTest, TheSizeRules) {
                       c.lastWarnSize);
             EXPECT_THAT(History(), ElementsAre("big"));
         }
+    }
+}
+
+namespace {
+
+// Mid-July, days away from any daylight-saving change, so that five days are 432,000 seconds.
+constexpr std::time_t kFrozenMoment = 1784116800;  // 2026-07-15 12:00:00 GMT
+
+const SizeCase kLimitCases[] = {
+    {"grown, warned 59 seconds ago", 100000000, 59, 200000000, false},
+    {"grown, warned a minute ago", 100000000, 60, 200000000, true},
+    {"grown, warned 61 seconds ago", 100000000, 61, 200000000, true},
+    {"not grown, warned five days less a second ago", 60000000, 5 * kDay - 1, 60000000, false},
+    {"not grown, warned five days ago", 60000000, 5 * kDay, 60000000, false},
+    {"not grown, warned five days and a second ago", 60000000, 5 * kDay + 1, 60000000, true},
+};
+
+}  // namespace
+
+TEST_F(TrashWatchTest, TheOneMinuteAndTheFiveDayLimitsWithTheClockHeldStill) {
+    LocalTimeZone zone;
+    FrozenClock clock(kFrozenMoment);
+    for (const SizeCase& c : kLimitCases) {
+        SCOPED_TRACE(c.what);
+        TemporaryHome caseHome;
+        SparseFile(caseHome.Path() + "/.local/share/Trash/files/big", c.size);
+        GivenLastWarning(c.lastWarnSize, c.lastWarnSecondsAgo);
+        windows.shown.clear();
+
+        EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+        EXPECT_EQ(ShownOnly(typeid(wndAlertTrashSize)), c.warns);
+        platform::DatePtr time =
+            CorePreferences::GetPrefsDateValue("TrashLastWarnSizeTime", nullptr, "");
+        ASSERT_NE(time, nullptr);
+        const double now = platform::Date().TotalSeconds();
+        EXPECT_EQ(time->TotalSeconds(), c.warns ? now : now - *c.lastWarnSecondsAgo);
     }
 }
 

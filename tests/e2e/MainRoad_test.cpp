@@ -135,3 +135,34 @@ TEST_F(MainRoadTest, AMissingInterpreterIsLoggedAndTheRunGoesOn) {
                 HasSubstr("AppleScript Error: osascript could not be started: not found on PATH\n"
                           "AppleScript Code:\n"));
 }
+
+TEST_F(MainRoadTest, AMainApplicationThatTakesSecondsToAnswerStillGetsItsCommand) {
+    std::string bundle = sandbox.InstallMainApplication();
+    sandbox.AddToInterpreter("sleep 3");
+    Sandbox::Run run = sandbox.RunHelper({"-Scheduler"});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_THAT(sandbox.Scripts(), ElementsAre(Script(bundle, "RunScheduledScan")));
+    EXPECT_THAT(run.standardError, Not(HasSubstr("AppleScript Error")));
+}
+
+TEST_F(MainRoadTest, AnInterpreterThatFailsWithoutAWordIsLoggedWithHowItEnded) {
+    struct Case {
+        const char* what;
+        const char* hook;  // run by the interpreter after it has kept the script
+        const char* message;
+    };
+    const Case cases[] = {
+        {"exit status", "printf '' >&2; exit 3", "osascript exited with status 3"},
+        {"signal", "kill -KILL $$", "osascript was ended by signal 9 (SIGKILL)"},
+    };
+    std::string bundle = sandbox.InstallMainApplication();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sandbox.AddToInterpreter(c.hook);
+        Sandbox::Run run = sandbox.RunHelper({"-Scheduler"});
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardError, std::string("AppleScript Error: ") + c.message +
+                                         "\nAppleScript Code:\n" +
+                                         Script(bundle, "RunScheduledScan") + "\n");
+    }
+}

@@ -109,11 +109,14 @@ TEST_F(StartedByAnyParentTest, WithSigchldIgnoredASendKeepsItsOutcome) {
 }
 
 TEST_F(StartedByAnyParentTest, TheHelperAndItsInterpreterStartCleanWhateverTheParentLeft) {
-    // The interpreter's parent is the helper.
+    // The interpreter's parent is the helper. The interpreter reads its own status with
+    // built-ins: the shell blocks every signal while it starts a command, and a command it
+    // started could read that passing mask.
     sandbox.AddToInterpreter(
         "cat /proc/$PPID/status > \"$root/helper.status\"\n"
         "cat /proc/$PPID/limits > \"$root/helper.limits\"\n"
-        "cat /proc/$$/status > \"$root/interpreter.status\"");
+        "while IFS= read -r line; do printf '%s\\n' \"$line\"; done"
+        " < /proc/$$/status > \"$root/interpreter.status\"");
     const std::vector<std::vector<std::string>> launchers = {
         {"env", "--ignore-signal"},
         {"env", "--block-signal"},

@@ -2,14 +2,15 @@
 
 #include <string_view>
 
+#include "platform/base/Utf8.h"
+
 namespace {
 
-// UTF-8 lead bytes never occur inside another character, so these match whole characters only.
-constexpr std::string_view kBreaking[] = {
-    "\u2028",  // line separator
-    "\u2029",  // paragraph separator
-    "\uFDD0",  // Qt's frame marks: a text document starts a new block at each
-    "\uFDD1",
+constexpr char32_t kBreaking[] = {
+    0x2028,  // line separator
+    0x2029,  // paragraph separator
+    0xFDD0,  // Qt's frame marks: a text document starts a new block at each
+    0xFDD1,
 };
 
 // The length of a line-breaking or control character at the start of rest; 0 when there is none.
@@ -18,16 +19,17 @@ std::size_t BreakingLength(std::string_view rest) {
     if (byte < 0x20 || byte == 0x7F) {
         return 1;
     }
-    // U+0080 to U+009F, the C1 controls, among them the next-line character U+0085.
-    if (byte == 0xC2 && rest.size() >= 2) {
-        auto next = static_cast<unsigned char>(rest[1]);
-        if (next >= 0x80 && next <= 0x9F) {
-            return 2;
-        }
+    const platform::Utf8Character character = platform::DecodeUtf8At(rest, 0);
+    if (!character.Valid()) {
+        return 0;
     }
-    for (std::string_view breaking : kBreaking) {
-        if (rest.substr(0, breaking.size()) == breaking) {
-            return breaking.size();
+    // U+0080 to U+009F, the C1 controls, among them the next-line character U+0085.
+    if (character.codePoint >= 0x80 && character.codePoint <= 0x9F) {
+        return character.length;
+    }
+    for (char32_t breaking : kBreaking) {
+        if (character.codePoint == breaking) {
+            return character.length;
         }
     }
     return 0;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/base/Clock.h"
+
 namespace platform {
 
 namespace {
@@ -73,7 +75,7 @@ double Fraction(double seconds) {
 }  // namespace
 
 Date::Date() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = Service<Clock>::Get().Now();
     std::tm local{};
     localtime_r(&now, &local);
     gmtOffset_ = static_cast<double>(local.tm_gmtoff) / 3600.0;

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/base/Utf8.h"
+
 namespace platform {
 namespace {
 
@@ -17,31 +19,13 @@ constexpr char32_t kInvalidByteBase = 0x110000;
 std::vector<char32_t> Decode(const std::string& text) {
     std::vector<char32_t> out;
     out.reserve(text.size());
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        unsigned char lead = bytes[i];
-        int length = lead < 0x80           ? 1
-                     : (lead >> 5) == 0x6  ? 2
-                     : (lead >> 4) == 0xE  ? 3
-                     : (lead >> 3) == 0x1E ? 4
-                                           : 0;
-        char32_t cp = length == 1   ? lead
-                      : length == 2 ? lead & 0x1F
-                      : length == 3 ? lead & 0x0F
-                                    : lead & 0x07;
-        bool valid = length > 0 && i + length <= n;
-        for (int k = 1; valid && k < length; ++k) {
-            valid = (bytes[i + k] & 0xC0) == 0x80;
-            cp = (cp << 6) | (bytes[i + k] & 0x3F);
-        }
-        constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && cp >= kLeast[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (valid) {
-            out.push_back(cp);
-            i += static_cast<size_t>(length);
+    for (size_t i = 0; i < text.size();) {
+        const Utf8Character character = DecodeUtf8At(text, i);
+        if (character.Valid()) {
+            out.push_back(character.codePoint);
+            i += character.length;
         } else {
-            out.push_back(kInvalidByteBase + lead);
+            out.push_back(kInvalidByteBase + static_cast<unsigned char>(text[i]));
             ++i;
         }
     }
@@ -51,20 +35,8 @@ std::vector<char32_t> Decode(const std::string& text) {
 void Encode(char32_t cp, std::string& out) {
     if (cp >= kInvalidByteBase) {
         out.push_back(static_cast<char>(cp - kInvalidByteBase));
-    } else if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        AppendUtf8(out, cp);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "platform/files/ApplicationBundle.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
+
+#include "platform/base/FileType.h"
 
 namespace platform {
 namespace {
@@ -34,8 +34,7 @@ FolderItemPtr ContentsFolder(const char* name) {
         return nullptr;
     }
     std::string path = bundle->AbsolutePath() + "/Contents/" + name;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!IsFolderAt(path)) {
         return nullptr;
     }
     return std::make_shared<FolderItem>(path);

@@ -1,16 +1,10 @@
 #include "platform/files/Bundle.h"
 
-#include <sys/stat.h>
-
+#include "platform/base/FileType.h"
 #include "platform/plist/PlistNodes.h"
 
 namespace platform {
 namespace {
-
-bool Is(const std::string& path, unsigned type) {
-    struct ::stat info {};
-    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type;
-}
 
 // The dictionary of an information file; Nil when there is none or the reader refuses it.
 std::shared_ptr<const PlistDictionary> ReadInfo(const std::string& path) {
@@ -28,12 +22,12 @@ FileURLPtr NewFileURL(const FolderItem& item) {
 }
 
 std::shared_ptr<Bundle> Bundle::Create(const FileURL& url) {
-    if (!Is(url.Path(), S_IFDIR)) {
+    if (!IsFolderAt(url.Path())) {
         return nullptr;
     }
     std::string contentsInfo = url.Path() + "/Contents/Info.plist";
     std::shared_ptr<const PlistDictionary> info =
-        Is(contentsInfo, S_IFREG) ? ReadInfo(contentsInfo) : ReadInfo(url.Path() + "/Info.plist");
+        IsRegularFileAt(contentsInfo) ? ReadInfo(contentsInfo) : ReadInfo(url.Path() + "/Info.plist");
     return std::shared_ptr<Bundle>(new Bundle(url.Path(), std::move(info)));
 }
 

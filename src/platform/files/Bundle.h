@@ -34,6 +34,8 @@ class Bundle {
     std::optional<std::string> Identifier() const { return InfoString("CFBundleIdentifier"); }
     // A text value of the bundle's information; none when it is missing or no text.
     std::optional<std::string> InfoString(const std::string& key) const;
+    // False when the folder holds no Info.plist, or one that is refused or holds no dictionary.
+    bool HasInfo() const { return info_ != nullptr; }
     // <bundle>/Contents/Resources
     std::string ResourcesPath() const { return path_ + "/Contents/Resources"; }
 

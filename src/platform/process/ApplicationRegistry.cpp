@@ -5,10 +5,10 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/base/FileType.h"
 #include "platform/base/Text.h"
+#include "platform/files/Bundle.h"
 #include "platform/files/EnvironmentHome.h"
-#include "platform/plist/PlistNodes.h"
-#include "platform/plist/PlistObject.h"
 
 namespace platform {
 namespace {
@@ -22,36 +22,19 @@ struct BundleInfo {
     std::string bundleName;
 };
 
-std::string StringEntry(const PlistDictionary& dictionary, const char* key) {
-    auto text = std::dynamic_pointer_cast<PlistString>(dictionary.Lookup(key));
-    return text != nullptr ? text->str : "";
-}
-
-bool IsFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 bool IsApplication(const fs::path& path) {
-    std::error_code error;
-    return fs::is_directory(path, error) && TextEquals(path.extension().string(), ".app");
+    return IsFolderAt(path.string()) && TextEquals(path.extension().string(), ".app");
 }
 
 // Nothing when the bundle has no Info.plist, or one that cannot be read or holds no dictionary.
-std::optional<BundleInfo> ReadBundleInfo(const fs::path& bundle) {
-    fs::path file = bundle / "Contents" / "Info.plist";
-    if (!IsFile(file)) {
-        file = bundle / "Info.plist";
-    }
-    if (!IsFile(file)) {
+std::optional<BundleInfo> ReadBundleInfo(const fs::path& path) {
+    BundlePtr bundle = Bundle::Create(FileURL(path.string()));
+    if (bundle == nullptr || !bundle->HasInfo()) {
         return std::nullopt;
     }
-    auto root = std::dynamic_pointer_cast<PlistDictionary>(ReadPlistFile(file.string()));
-    if (root == nullptr) {
-        return std::nullopt;
-    }
-    return BundleInfo{StringEntry(*root, "CFBundleIdentifier"),
-                      StringEntry(*root, "CFBundleSignature"), StringEntry(*root, "CFBundleName")};
+    return BundleInfo{bundle->Identifier().value_or(""),
+                      bundle->InfoString("CFBundleSignature").value_or(""),
+                      bundle->InfoString("CFBundleName").value_or("")};
 }
 
 std::vector<fs::path> SortedEntries(const fs::path& folder) {
@@ -92,8 +75,7 @@ class FolderRegistry : public ApplicationRegistry {
                 if (IsApplication(entry)) {
                     add(entry);
                 } else {
-                    std::error_code error;
-                    if (fs::is_directory(entry, error)) {
+                    if (IsFolderAt(entry.string())) {
                         subFolders.push_back(entry);
                     }
                 }

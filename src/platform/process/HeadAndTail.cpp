@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/Utf8.h"
+
 namespace platform {
 namespace {
 
 bool IsContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    return IsUtf8Continuation(static_cast<unsigned char>(c));
 }
 
 // The bytes of the character that this lead byte begins.
 std::size_t SequenceLength(char lead) {
-    const auto byte = static_cast<unsigned char>(lead);
-    return byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return Utf8SequenceLength(static_cast<unsigned char>(lead));
 }
 
 // The text without a last character that was cut short.

@@ -1,7 +1,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
+#include "platform/base/FileType.h"
 #include "platform/process/HeadAndTail.h"
 #include "platform/process/Pipe.h"
 #include "platform/process/ScriptRunner.h"
@@ -40,9 +41,7 @@ std::string FindOnPath(const std::string& program, const std::string& searchPath
         std::string folder = searchPath.substr(start, end - start);
         if (!folder.empty()) {
             std::string candidate = folder + "/" + program;
-            struct stat info {};
-            if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                ::access(candidate.c_str(), X_OK) == 0) {
+            if (IsRegularFileAt(candidate) && ::access(candidate.c_str(), X_OK) == 0) {
                 return candidate;
             }
         }
@@ -81,6 +80,17 @@ std::optional<int> TrailingCode(const std::string& message) {
         return std::nullopt;
     }
     return code;
+}
+
+// What is known of a failed run when the interpreter said nothing: how it ended.
+std::string HowItEnded(const SpawnedChild& child) {
+    if (child.EndingSignal() != 0) {
+        const char* name = ::sigabbrev_np(child.EndingSignal());
+        return std::string(kProgram) + " was ended by signal " +
+               std::to_string(child.EndingSignal()) +
+               (name != nullptr ? std::string(" (SIG") + name + ")" : std::string());
+    }
+    return std::string(kProgram) + " exited with status " + std::to_string(child.ExitStatus());
 }
 
 ScriptErrorPtr CannotStart(const std::string& reason) {
@@ -265,6 +275,9 @@ class Osascript : public ScriptInterpreter {
         }
         conversation.Drain();
         std::string message = Trimmed(conversation.ErrorText());
+        if (message.empty()) {
+            return std::make_shared<ScriptError>(HowItEnded(child));
+        }
         return std::make_shared<ScriptError>(message, TrailingCode(message));
     }
 

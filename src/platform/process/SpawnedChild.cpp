@@ -41,6 +41,8 @@ void SpawnedChild::Wait(int options) {
     if (answer == pid_) {
         reaped_ = true;
         succeeded_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        endingSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     } else if (answer < 0) {
         reaped_ = true;
         waitError_ = errno;

@@ -24,6 +24,10 @@ class SpawnedChild {
 
     // Exited with status 0.
     bool Succeeded() const { return reaped_ && waitError_ == 0 && succeeded_; }
+    // The status it exited with; -1 when it did not exit by itself or was not reaped.
+    int ExitStatus() const { return exitStatus_; }
+    // The signal that ended it; 0 when none did.
+    int EndingSignal() const { return endingSignal_; }
     // The errno of a wait that found the child gone without its status (reaped by someone else),
     // or 0.
     int WaitError() const { return waitError_; }
@@ -35,6 +39,8 @@ class SpawnedChild {
     FileDescriptor exitNotice_;
     bool reaped_ = false;
     bool succeeded_ = false;
+    int exitStatus_ = -1;
+    int endingSignal_ = 0;
     int waitError_ = 0;
 };
 

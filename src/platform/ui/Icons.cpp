@@ -1,7 +1,6 @@
 #include "platform/ui/Icons.h"
 
-#include <sys/stat.h>
-
+#include "platform/base/FileType.h"
 #include "platform/files/Bundle.h"
 #include "platform/ui/GuiModule.h"
 #include "platform/ui/PictureSystem.h"
@@ -33,8 +32,7 @@ std::string ApplicationIconFile(const FolderItem& item) {
     if (name->find('.') == std::string::npos) {
         file += ".icns";
     }
-    struct ::stat info {};
-    if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!IsRegularFileAt(file)) {
         return "";
     }
     return file;
@@ -67,8 +65,7 @@ ImagePtr IconForFile(const FolderItem& item) {
 PicturePtr QuickLookPicture(const FolderItem& item, int maxWidth, int maxHeight, bool iconMode,
                             double scaleFactor) {
     // Only a plain file has a preview; reading a pipe or a device could wait for ever.
-    struct ::stat info {};
-    if (::stat(item.AbsolutePath().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!IsRegularFileAt(item.AbsolutePath())) {
         return nullptr;
     }
     PictureSystem* pictures = Pictures();

@@ -1,7 +1,6 @@
 #include "platform/ui/PictureFile.h"
 
-#include <sys/stat.h>
-
+#include "platform/base/FileType.h"
 #include "platform/ui/GuiModule.h"
 #include "platform/ui/PictureSystem.h"
 
@@ -10,8 +9,7 @@ namespace platform {
 PicturePtr OpenAsPicture(const FolderItem& file) {
     // Only a plain file is read: a pipe or a device could keep the read waiting for ever.
     const std::string path = file.AbsolutePath();
-    struct ::stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!IsRegularFileAt(path)) {
         return nullptr;
     }
     GuiModule* gui = Gui();

@@ -105,7 +105,9 @@ TEST_F(ScriptRunnerTest, AFailureAnswersItsTrimmedMessageAndTrailingCode) {
         {"code inside (-1708) only\n", 1, "code inside (-1708) only", false, 0},
         {"positive (1728)", 1, "positive (1728)", false, 0},
         {"not a number (-17x8)", 1, "not a number (-17x8)", false, 0},
-        {"", 3, "", false, 0},
+        // Nothing said: how the interpreter ended stands in for the message.
+        {"", 3, "osascript exited with status 3", false, 0},
+        {" \n", 1, "osascript exited with status 1", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -118,6 +120,31 @@ TEST_F(ScriptRunnerTest, AFailureAnswersItsTrimmedMessageAndTrailingCode) {
         EXPECT_EQ(error->ErrorCodeAvailable(), c.hasCode);
         EXPECT_EQ(error->Errorcode(), c.code);
     }
+}
+
+TEST_F(ScriptRunnerTest, AnInterpreterEndedBySignalWithoutAWordSaysWhichSignal) {
+    struct Case {
+        const char* signal;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"KILL", "osascript was ended by signal 9 (SIGKILL)"},
+        {"SEGV", "osascript was ended by signal 11 (SIGSEGV)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        Interpreter(std::string("cat > /dev/null\nkill -") + c.signal + " $$\n");
+        platform::ScriptErrorPtr error = Run("activate");
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->Message(), c.message);
+        EXPECT_FALSE(error->ErrorCodeAvailable());
+    }
+}
+
+TEST_F(ScriptRunnerTest, AnInterpreterThatTakesSecondsToAnswerIsWaitedFor) {
+    // Well past a few seconds' timeout, well inside the two minutes of the default.
+    Interpreter("cat > /dev/null\nsleep 3\nexit 0\n");
+    EXPECT_EQ(platform::NewOsascriptInterpreter(Bin())->Run("activate"), nullptr);
 }
 
 TEST_F(ScriptRunnerTest, StandardErrorOnASuccessIsNoError) {
@@ -341,6 +368,8 @@ TEST_F(ScriptRunnerTest, AFloodOnStandardErrorKeepsItsStartAndItsEndAndTheCode) 
     platform::ScriptErrorPtr error = Run("activate");
     ASSERT_NE(error, nullptr);
     const std::string& message = error->Message();
+    // Every kept byte is one character here, so all 64 KiB are kept, less the trimmed line end.
+    EXPECT_GE(message.size(), 64u * 1024 - 1);
     EXPECT_LE(message.size(), 64u * 1024);
     EXPECT_EQ(message.substr(0, 14), "the start eeee");
     EXPECT_EQ(message.substr(message.size() - 21), "eeeee the end (-1743)");
