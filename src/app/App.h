@@ -11,6 +11,12 @@ class App : public platform::Application {
     bool Handle_WatchTrash();
     void EventLoadedPrefs();
     void PerformAlmostQuit();
+    // The modes of ShowSarventide, each named after the command it sends.
+    static constexpr int kSecureEmptyTrash = 1;
+    static constexpr int kOpenPreferences = 2;
+    static constexpr int kUninstallTrashedApps = 3;
+    static constexpr int kRunScheduledScan = 4;
+    static constexpr int kBeginQuorvel = 5;
     void ShowSarventide(int mode);
     void Handle_QuerySuggestRun();
     platform::FolderItemPtr GetSarventide();

@@ -32,7 +32,7 @@ void App::Event_Open() {
             }
         } else if (platform::TextEquals(argument, "-Scheduler")) {
             handled = true;
-            ShowSarventide(4);
+            ShowSarventide(kRunScheduledScan);
         } else if (platform::TextEquals(argument, "-QuerySuggestRun")) {
             handled = true;
             App().Handle_QuerySuggestRun();

@@ -37,6 +37,6 @@ void App::Handle_QuerySuggestRun() {
     if (IsMissing(lastScan) || lastScan->Operator_Compare(monthAgo.get()) < 0) {
         // Recorded before the send, so that a failed send still waits its 30 days.
         CorePreferences::SetPrefsValue("LastSuggestedScanDate", std::make_shared<platform::Date>());
-        ShowSarventide(5);
+        ShowSarventide(kBeginQuorvel);
     }
 }

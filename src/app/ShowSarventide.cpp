@@ -29,15 +29,15 @@ void App::ShowSarventide(int mode) {
     const std::string eol = platform::EndOfLine;
     std::string script = "tell application " + AppleScriptStringLiteral(bundle->AbsolutePath()) +
                          eol + "activate" + eol;
-    if (mode == 1) {
+    if (mode == kSecureEmptyTrash) {
         script += "SecureEmptyTrash" + eol;
-    } else if (mode == 2) {
+    } else if (mode == kOpenPreferences) {
         script += "OpenPreferences" + eol;
-    } else if (mode == 3) {
+    } else if (mode == kUninstallTrashedApps) {
         script += "UninstallTrashedApps" + eol;
-    } else if (mode == 4) {
+    } else if (mode == kRunScheduledScan) {
         script += "RunScheduledScan" + eol;
-    } else if (mode == 5) {
+    } else if (mode == kBeginQuorvel) {
         script += "BeginQuorvel" + eol;
     } else {
         System::DebugLog("Failed to launch Sarventide due to an unknown argument.");

@@ -19,6 +19,87 @@ void AppendEach(const Variant& value, VariantArray& result, Convert convert) {
     }
 }
 
+// An array of a plain element type, element by element; any other element type adds nothing.
+void AppendPlainElements(const Variant& value, int type, VariantArray& result) {
+    namespace VarTypes = platform::VarTypes;
+    switch (type) {
+        case VarTypes::Boolean:
+            AppendEach<platform::BooleanArray>(value, result, platform::BooleanToVariant);
+            break;
+        case VarTypes::Color:
+            AppendEach<platform::ColorArray>(value, result, platform::ColorToVariant);
+            break;
+        case VarTypes::Date:
+            AppendEach<platform::DateArray>(
+                value, result, [](const platform::DatePtr& date) { return Variant(date); });
+            break;
+        case VarTypes::Double:
+            AppendEach<platform::DoubleArray>(value, result, platform::DoubleToVariant);
+            break;
+        case VarTypes::Integer:
+            AppendEach<platform::Int32Array>(value, result, platform::Int32ToVariant);
+            break;
+        case VarTypes::Int64:
+            AppendEach<platform::Int64Array>(value, result, platform::Int64ToVariant);
+            break;
+        case VarTypes::Single:
+            AppendEach<platform::SingleArray>(value, result, platform::SingleToVariant);
+            break;
+        case VarTypes::String:
+            AppendEach<platform::StringArray>(value, result, platform::StringToVariant);
+            break;
+        default:
+            break;
+    }
+}
+
+// Attempt A: a Variant array, nested arrays converted in turn. Nil when it is none, or when a
+// nested array is of a kind that cannot be converted.
+std::shared_ptr<VariantArray> FromVariantArray(const Variant& value) {
+    auto result = std::make_shared<VariantArray>();
+    try {
+        auto elements = platform::VariantArrayAssignmentWithTypeCheck<VariantArray>(value);
+        for (const Variant& element : *elements) {
+            if (platform::VariantIsArray(element)) {
+                result->push_back(Variant(ArrayValueZVQ(element)));
+            } else {
+                result->push_back(element);
+            }
+        }
+    } catch (const platform::TypeMismatchException&) {
+        return nullptr;
+    }
+    return result;
+}
+
+// Attempt B: an array of dictionaries. Nil when it is none.
+std::shared_ptr<VariantArray> FromDictionaryArray(const Variant& value) {
+    auto result = std::make_shared<VariantArray>();
+    try {
+        auto dictionaries =
+            platform::VariantArrayAssignmentWithTypeCheck<platform::DictionaryArray>(value);
+        for (const platform::DictionaryPtr& dictionary : *dictionaries) {
+            result->push_back(Variant(dictionary));
+        }
+    } catch (const platform::TypeMismatchException&) {
+        return nullptr;
+    }
+    return result;
+}
+
+// An array of objects: a Variant array, else an array of dictionaries, else its first element,
+// which must hold a Variant array.
+std::shared_ptr<VariantArray> FromObjectArray(const Variant& value) {
+    if (std::shared_ptr<VariantArray> result = FromVariantArray(value)) {
+        return result;
+    }
+    if (std::shared_ptr<VariantArray> result = FromDictionaryArray(value)) {
+        return result;
+    }
+    return platform::VariantArrayAssignmentWithTypeCheck<VariantArray>(
+        platform::GetVariantArrayValue(value, 0));
+}
+
 }  // namespace
 
 std::shared_ptr<VariantArray> ArrayValueZVQ(const Variant& value) {
@@ -26,65 +107,11 @@ std::shared_ptr<VariantArray> ArrayValueZVQ(const Variant& value) {
     if (platform::IsNull(value)) {
         return result;
     }
-    namespace VarTypes = platform::VarTypes;
-    switch (platform::VariantGetArrayElementType(value)) {
-        case VarTypes::Nil:
-            break;
-        case VarTypes::Boolean:
-            AppendEach<platform::BooleanArray>(value, *result, platform::BooleanToVariant);
-            break;
-        case VarTypes::Color:
-            AppendEach<platform::ColorArray>(value, *result, platform::ColorToVariant);
-            break;
-        case VarTypes::Date:
-            AppendEach<platform::DateArray>(
-                value, *result, [](const platform::DatePtr& date) { return Variant(date); });
-            break;
-        case VarTypes::Double:
-            AppendEach<platform::DoubleArray>(value, *result, platform::DoubleToVariant);
-            break;
-        case VarTypes::Integer:
-            AppendEach<platform::Int32Array>(value, *result, platform::Int32ToVariant);
-            break;
-        case VarTypes::Int64:
-            AppendEach<platform::Int64Array>(value, *result, platform::Int64ToVariant);
-            break;
-        case VarTypes::Single:
-            AppendEach<platform::SingleArray>(value, *result, platform::SingleToVariant);
-            break;
-        case VarTypes::String:
-            AppendEach<platform::StringArray>(value, *result, platform::StringToVariant);
-            break;
-        case VarTypes::Object:
-            // Attempt A: a Variant array, nested arrays converted in turn.
-            try {
-                auto elements = platform::VariantArrayAssignmentWithTypeCheck<VariantArray>(value);
-                for (const Variant& element : *elements) {
-                    if (platform::VariantIsArray(element)) {
-                        result->push_back(Variant(ArrayValueZVQ(element)));
-                    } else {
-                        result->push_back(element);
-                    }
-                }
-                return result;
-            } catch (const platform::TypeMismatchException&) {
-            }
-            // Attempt B: an array of dictionaries.
-            try {
-                auto dictionaries =
-                    platform::VariantArrayAssignmentWithTypeCheck<platform::DictionaryArray>(value);
-                for (const platform::DictionaryPtr& dictionary : *dictionaries) {
-                    result->push_back(Variant(dictionary));
-                }
-                return result;
-            } catch (const platform::TypeMismatchException&) {
-            }
-            // Any other object array: its first element, which must hold a Variant array.
-            return platform::VariantArrayAssignmentWithTypeCheck<VariantArray>(
-                platform::GetVariantArrayValue(value, 0));
-        default:
-            break;
+    const auto type = platform::VariantGetArrayElementType(value);
+    if (type == platform::VarTypes::Object) {
+        return FromObjectArray(value);
     }
+    AppendPlainElements(value, type, *result);
     return result;
 }
 

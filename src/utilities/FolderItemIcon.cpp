@@ -90,20 +90,20 @@ platform::PicturePtr IconZVQ(const platform::FolderItemPtr& item, int size, bool
     if (!it.Exists()) {
         return nullptr;
     }
-    int s = iconSource == -1 ? 3 : iconSource;
-    if (s == 1) {
+    int s = iconSource == kIconSourceWorkspaceToo ? kIconSourceWorkspace : iconSource;
+    if (s == kIconSourcePlotted) {
         return PlottedIcon(it, size);
     }
-    if (s == 2) {
+    if (s == kIconSourceFile) {
         return FileIcon(it, size);
     }
-    if (s == 3) {
+    if (s == kIconSourceWorkspace) {
         return WorkspaceIcon(it, size);
     }
-    if (s == 4) {
+    if (s == kIconSourceQuickLook) {
         platform::PicturePtr picture = platform::QuickLookPicture(it, size, size, true, 1.0);
         if (picture == nullptr) {
-            picture = IconZVQ(item, size, flag, 3);
+            picture = IconZVQ(item, size, flag, kIconSourceWorkspace);
         }
         return picture;
     }

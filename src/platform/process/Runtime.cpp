@@ -18,7 +18,7 @@ struct RuntimeState {
     std::deque<ClassRecord> classes;  // stable addresses for appClass
     std::shared_ptr<Application> app;
     const ClassRecord* appClass = nullptr;
-    ExceptionHelper exceptionHelper = nullptr;
+    ExceptionHelper exceptionHelper = nullptr;  // kept as start-up sets it; never called
     bool quitRequested = false;
     int quitCode = 0;
     bool unhandledException = false;

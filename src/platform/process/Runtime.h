@@ -12,6 +12,7 @@
 // status.
 namespace platform {
 
+// Kept for the framework's introspection, which this program never asks: nothing reads it.
 struct MethodRecord {
     std::string name;
     std::string signature;
@@ -21,8 +22,8 @@ struct MethodRecord {
 // to make an instance and which handler its Open event runs.
 struct ClassRecord {
     std::string name;
-    std::string base;
-    std::vector<MethodRecord> methods;
+    std::string base;                   // kept, never read
+    std::vector<MethodRecord> methods;  // kept, never read
     std::function<std::shared_ptr<Application>()> newInstance;
     std::function<void(Application&)> openEvent;
 };

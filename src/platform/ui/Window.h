@@ -52,28 +52,33 @@ class Window {
     NativeWindow* Native() const { return native_; }
     void SetNative(NativeWindow* native) { native_ = native; }
 
-    int Placement = 0;  // 3: centred on the parent window's screen
+    // The Placement that centres a window on its parent window's screen.
+    static constexpr int kPlacementParentWindowScreen = 3;
+    // The Frame of a movable modal window.
+    static constexpr int kFrameMovableModal = 1;
+
+    int Placement = 0;  // kPlacementParentWindowScreen: centred on the parent window's screen
     int Width = 300;    // content size in pixels
     int Height = 200;
     int MinWidth = 64;
     int MinHeight = 64;
     int MaxWidth = 32000;
     int MaxHeight = 32000;
-    int Frame = 0;  // 1: movable modal
-    bool Composite = false;
+    int Frame = 0;           // kFrameMovableModal: movable modal; kept, never read
+    bool Composite = false;  // kept, never read
     bool HasBackColor = false;
     std::uint32_t BackColor = 0xFFFFFF;  // &hRRGGBB
     std::string Title;
-    bool Visible = true;
-    bool FullScreen = false;
-    bool MenuBarVisible = true;
+    bool Visible = true;         // kept, never read
+    bool FullScreen = false;     // kept, never read
+    bool MenuBarVisible = true;  // kept, never read
     bool CloseButton = true;
     bool Resizeable = true;
-    bool LiveResize = true;
+    bool LiveResize = true;  // kept, never read
     bool MaximizeButton = true;
     bool MinimizeButton = true;
     bool FullScreenButton = false;
-    int MacProcID = 0;
+    int MacProcID = 0;  // kept, never read
 
   protected:
     // What a window class's constructor runs, so that every control and every layout value is
