@@ -122,16 +122,13 @@ TEST_F(EventOpenTest, EachSwitchAloneRunsItsJobInAnyLetterCase) {
         std::vector<std::string> lines;
     };
     const std::vector<std::string> none;
-    const std::vector<std::string> trashMissing = {"Coult not check Trash as folder was not found!"};
+    const std::vector<std::string> trashMissing = {
+        "Coult not check Trash as folder was not found!"};
     const Case cases[] = {
-        {"-trashchanged", none, trashMissing},
-        {"-TRASHCHANGED", none, trashMissing},
-        {"-tRASHcHANGED", none, trashMissing},
-        {"-scheduler", {kScheduledScan}, none},
-        {"-SCHEDULER", {kScheduledScan}, none},
-        {"-sCHEDULER", {kScheduledScan}, none},
-        {"-querysuggestrun", {kBeginQuorvel}, none},
-        {"-QUERYSUGGESTRUN", {kBeginQuorvel}, none},
+        {"-trashchanged", none, trashMissing},       {"-TRASHCHANGED", none, trashMissing},
+        {"-tRASHcHANGED", none, trashMissing},       {"-scheduler", {kScheduledScan}, none},
+        {"-SCHEDULER", {kScheduledScan}, none},      {"-sCHEDULER", {kScheduledScan}, none},
+        {"-querysuggestrun", {kBeginQuorvel}, none}, {"-QUERYSUGGESTRUN", {kBeginQuorvel}, none},
         {"-qUERYsUGGESTrUN", {kBeginQuorvel}, none},
     };
     for (const Case& c : cases) {

@@ -25,10 +25,10 @@ std::shared_ptr<Bundle> Bundle::Create(const FileURL& url) {
     if (!IsFolderAt(url.Path())) {
         return nullptr;
     }
-    std::string contentsInfo = url.Path() + "/Contents/Info.plist";
-    std::shared_ptr<const PlistDictionary> info =
-        IsRegularFileAt(contentsInfo) ? ReadInfo(contentsInfo) : ReadInfo(url.Path() + "/Info.plist");
-    return std::shared_ptr<Bundle>(new Bundle(url.Path(), std::move(info)));
+    const std::string contentsInfo = url.Path() + "/Contents/Info.plist";
+    const std::string infoPath =
+        IsRegularFileAt(contentsInfo) ? contentsInfo : url.Path() + "/Info.plist";
+    return std::shared_ptr<Bundle>(new Bundle(url.Path(), ReadInfo(infoPath)));
 }
 
 std::optional<std::string> Bundle::InfoString(const std::string& key) const {
