@@ -1,9 +1,10 @@
 // Start-up cost: the helper's "-QuerySuggestRun" and "-TrashChanged" when they decide nothing
 // (no display, a scan suggested a moment ago, an empty Trash), next to the floor, a plain C
 // program that reads the helper's preferences file with libplist. With hyperfine on PATH each
-// is timed by "hyperfine -N"; otherwise they are started in turn here.
+// is timed by "hyperfine -N"; otherwise, or with --in-turn (fairer on a busy machine), they are
+// started in turn here.
 //
-//   StartUp_bench [RUNS]
+//   StartUp_bench [RUNS] [--in-turn]
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,9 +88,14 @@ std::string Text(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = argc > 1 ? std::atoi(argv[1]) : 200;
-    if (runs <= 0) {
-        runs = 200;
+    int runs = 200;
+    bool inTurn = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--in-turn") {
+            inTurn = true;
+        } else if (int given = std::atoi(argv[i]); given > 0) {
+            runs = given;
+        }
     }
 
     bench::ScratchFolder scratch;
@@ -121,7 +127,7 @@ int main(int argc, char** argv) {
     }
     const std::string before = Text(prefs);
 
-    std::string hyperfine = bench::FindOnPath("hyperfine");
+    std::string hyperfine = inTurn ? std::string() : bench::FindOnPath("hyperfine");
     std::vector<Timing> timings;
     if (!hyperfine.empty()) {
         std::vector<std::string> lines;
