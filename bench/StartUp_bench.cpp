@@ -52,8 +52,8 @@ std::vector<Timing> TimeWithHyperfine(const std::string& hyperfine,
                                       const std::vector<std::string>& environment, int runs,
                                       const std::filesystem::path& csv) {
     std::vector<std::string> arguments = {
-        hyperfine, "-N",    "--warmup",     "10",        "--runs", std::to_string(runs),
-        "--style", "basic", "--export-csv", csv.string()};
+        hyperfine, "-N",   "--warmup",     "10",        "--runs", std::to_string(runs),
+        "--style", "none", "--export-csv", csv.string()};
     arguments.insert(arguments.end(), commands.begin(), commands.end());
     bench::Program(arguments, environment).Start();
     return ReadHyperfineCsv(csv);

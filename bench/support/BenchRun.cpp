@@ -26,6 +26,7 @@ Program::Program(std::vector<std::string> arguments, std::vector<std::string> en
     }
     envp_.push_back(nullptr);
     posix_spawn_file_actions_init(&actions_);
+    posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 }
 

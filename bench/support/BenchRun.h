@@ -8,8 +8,8 @@
 
 namespace bench {
 
-// One program to start again and again with a fixed environment, its standard error thrown
-// away, each start waited for.
+// One program to start again and again with a fixed environment, its output thrown away, each
+// start waited for.
 class Program {
   public:
     struct Run {

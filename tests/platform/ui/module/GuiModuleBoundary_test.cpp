@@ -43,6 +43,16 @@ bool SharedRuntimeLoaded() {
     return found;
 }
 
+// Whether the symbol that the module and Qt would bind to comes from this program itself.
+bool DefinedByThisProgram(const char* symbol) {
+    void* found = ::dlsym(RTLD_DEFAULT, symbol);
+    Dl_info definer{};
+    Dl_info self{};
+    return found != nullptr && ::dladdr(found, &definer) != 0 &&
+           ::dladdr(reinterpret_cast<void*>(&SharedRuntimeLoaded), &self) != 0 &&
+           definer.dli_fbase == self.dli_fbase;
+}
+
 // Taken before the module is loaded, by the first test that runs.
 const bool kSharedRuntimeBeforeModule = SharedRuntimeLoaded();
 
@@ -73,8 +83,9 @@ TEST_F(GuiModuleBoundaryTest, TheProgramKeepsItsRuntimeToItself) {
     Module();
     // The module and Qt bind to the shared runtime: the program exports nothing of its own copy
     // that could stand in for it.
-    EXPECT_EQ(::dlsym(RTLD_DEFAULT, "__cxa_throw"), nullptr);
-    EXPECT_EQ(::dlsym(RTLD_DEFAULT, "_Znwm"), nullptr);
+    for (const char* symbol : {"__cxa_throw", "__cxa_begin_catch", "_Znwm", "_ZdlPv"}) {
+        EXPECT_FALSE(DefinedByThisProgram(symbol)) << symbol;
+    }
     EXPECT_TRUE(SharedRuntimeLoaded());
 }
 
