@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     }
     for (int size : sizes) {
         Measure(size, runs);
+        std::fflush(stdout);
     }
     return 0;
 }
