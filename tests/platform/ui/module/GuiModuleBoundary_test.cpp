@@ -53,7 +53,7 @@ bool DefinedByThisProgram(const char* symbol) {
            definer.dli_fbase == self.dli_fbase;
 }
 
-// Taken before the module is loaded, by the first test that runs.
+// Taken when the program starts, before any test loads the module.
 const bool kSharedRuntimeBeforeModule = SharedRuntimeLoaded();
 
 platform::GuiModule& Module() {
@@ -89,7 +89,7 @@ TEST_F(GuiModuleBoundaryTest, TheProgramKeepsItsRuntimeToItself) {
     EXPECT_TRUE(SharedRuntimeLoaded());
 }
 
-// A window whose one control runs a handler of the program's when it opens and when it paints.
+// A window whose canvas runs handlers of the program's when it opens and when it paints.
 class HandlerWindow : public platform::Window {
   public:
     class Area : public platform::Canvas {
