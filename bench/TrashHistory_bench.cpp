@@ -1,112 +1,117 @@
-// Wall time of the helper's "-TrashChanged" check on a Trash full of applications, all of them
-// already in the stored history: the check that follows the one that stored it.
+// The helper's "-TrashChanged" check on a Trash full of applications, all of them already in
+// the stored history (the check that follows the one that stored it), next to "du -sb" of the
+// same Trash and to the floor, a plain C program that reads the helper's preferences file, which
+// holds the history, with libplist. The three are started in turn, so that each sees the same
+// load of a shared machine.
 //
-//   TrashHistory_bench [APPLICATIONS] [RUNS]
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
+//   TrashHistory_bench [APPLICATIONS...] [--runs RUNS]     (default: 20000 100000, 5 runs)
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "support/BenchRun.h"
+
 namespace {
 
-constexpr double kTargetSeconds = 0.5;
-
-void Write(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+constexpr double kGoalOfDu = 0.25;
+constexpr double kGoalSecondsAt20k = 0.15;
+constexpr double kGoalPeakOfFloor = 2.0;
 
 std::string InfoPlist(const std::string& identifier) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-           "<key>CFBundleIdentifier</key><string>" +
-           identifier + "</string>\n</dict>\n</plist>\n";
+    return bench::PlistWithDictionary("<key>CFBundleIdentifier</key><string>" + identifier +
+                                      "</string>\n");
 }
 
-// Seconds of wall time of one run of the helper, which must exit with 0.
-double TimeRun(const std::string& helper, std::vector<std::string> environment) {
-    std::string program = helper;
-    std::string argument = "-TrashChanged";
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    std::vector<char*> envp;
-    for (std::string& e : environment) {
-        envp.push_back(e.data());
+struct Figures {
+    std::vector<double> seconds;
+    long peakKilobytes = 0;
+
+    void Add(const bench::Program::Run& run) {
+        seconds.push_back(run.seconds);
+        peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
     }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data()) != 0) {
-        std::perror("posix_spawn");
-        std::exit(1);
+};
+
+void Measure(int applications, int runs) {
+    bench::ScratchFolder scratch;
+    const std::filesystem::path home = scratch.Path();
+    bench::WriteFile(home / "Applications/Sarventide.app/Contents/Info.plist",
+                     InfoPlist("com.velmorsa.Sarventide4"));
+    const std::filesystem::path trash = home / ".local/share/Trash";
+    std::filesystem::create_directories(trash / "info");
+    for (int i = 0; i < applications; ++i) {
+        std::string name = "Application " + std::to_string(i) + (i % 2 == 0 ? ".app" : ".APP");
+        bench::WriteFile(trash / "files" / name / "Contents/Info.plist",
+                         InfoPlist("com.example.app" + std::to_string(i)));
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    auto elapsed = std::chrono::steady_clock::now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s did not exit with 0\n", argv[0]);
-        std::exit(1);
+
+    std::vector<std::string> environment = {"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
+    const std::string helperPath =
+        std::string(HELPER_BUNDLE_DIR) + "/Contents/MacOS/Sarventide4Helper";
+    const std::filesystem::path prefs = home / ".config/com.velmorsa.Sarventide4Helper.plist";
+    bench::Program helper({helperPath, "-TrashChanged"}, environment);
+    bench::Program du({bench::FindOnPath("du"), "-sb", trash.string()}, environment);
+
+    // No display: the first check logs the last application and stores them all in the history.
+    double first = helper.Start().seconds;
+    bench::Program floor({PLIST_READ_FLOOR, prefs.string()}, environment);
+    du.Start();
+    floor.Start();
+    Figures second;
+    Figures duFigures;
+    Figures floorFigures;
+    for (int i = 0; i < runs; ++i) {
+        second.Add(helper.Start());
+        duFigures.Add(du.Start());
+        floorFigures.Add(floor.Start());
     }
-    return std::chrono::duration<double>(elapsed).count();
+
+    double helperMedian = bench::Median(second.seconds);
+    double duMedian = bench::Median(duFigures.seconds);
+    double ofDu = helperMedian / duMedian;
+    double ofFloor = static_cast<double>(second.peakKilobytes) / floorFigures.peakKilobytes;
+    std::printf("applications in the Trash: %d (history file %.1f MB), %d runs each\n",
+                applications, std::filesystem::file_size(prefs) / 1e6, runs);
+    std::printf("  first check (stores the history): %.3f s\n", first);
+    std::printf("  second check: %.3f s median, %.3f s best\n", helperMedian,
+                bench::Minimum(second.seconds));
+    std::printf("  du -sb of the Trash: %.3f s median, %.3f s best\n", duMedian,
+                bench::Minimum(duFigures.seconds));
+    std::printf("  floor (C, libplist reads the history): %.3f s median\n",
+                bench::Median(floorFigures.seconds));
+    std::printf("  second check / du: %.2fx, goal <= %.2fx: %s\n", ofDu, kGoalOfDu,
+                ofDu <= kGoalOfDu ? "met" : "missed");
+    if (applications == 20000) {
+        std::printf("  second check at 20k, goal < %.2f s: %s\n", kGoalSecondsAt20k,
+                    helperMedian < kGoalSecondsAt20k ? "met" : "missed");
+    }
+    std::printf("  peak memory: %.1f MB, floor %.1f MB: %.2fx, goal <= %.1fx: %s\n",
+                second.peakKilobytes / 1024.0, floorFigures.peakKilobytes / 1024.0, ofFloor,
+                kGoalPeakOfFloor, ofFloor <= kGoalPeakOfFloor ? "met" : "missed");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int applications = argc > 1 ? std::atoi(argv[1]) : 20000;
-    int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    if (applications <= 0) {
-        applications = 20000;
+    std::vector<int> sizes;
+    int runs = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (int size = std::atoi(argv[i]); size > 0) {
+            sizes.push_back(size);
+        }
     }
-    if (runs <= 0) {
-        runs = 5;
+    if (sizes.empty()) {
+        sizes = {20000, 100000};
     }
-
-    std::string pattern = (std::filesystem::temp_directory_path() / "s4h-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
+    for (int size : sizes) {
+        Measure(size, runs);
+        std::fflush(stdout);
     }
-    const std::filesystem::path home = pattern;
-    Write(home / "Applications/Sarventide.app/Contents/Info.plist",
-          InfoPlist("com.velmorsa.Sarventide4"));
-    const std::filesystem::path trash = home / ".local/share/Trash/files";
-    for (int i = 0; i < applications; ++i) {
-        std::string name = "Application " + std::to_string(i) + (i % 2 == 0 ? ".app" : ".APP");
-        Write(trash / name / "Contents/Info.plist",
-              InfoPlist("com.example.app" + std::to_string(i)));
-    }
-
-    // No display: the first check announces the last application in the log, and stores them
-    // all in the history.
-    std::vector<std::string> environment = {"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
-    const std::string helper = std::string(HELPER_BUNDLE_DIR) + "/Contents/MacOS/Sarventide4Helper";
-    double first = TimeRun(helper, environment);
-    std::vector<double> seconds;
-    for (int i = 0; i < runs; ++i) {
-        seconds.push_back(TimeRun(helper, environment));
-    }
-    std::filesystem::remove_all(home);
-
-    std::sort(seconds.begin(), seconds.end());
-    double median = seconds[seconds.size() / 2];
-    std::printf("applications in the Trash: %d\n", applications);
-    std::printf("first check (stores the history): %.3f s\n", first);
-    std::printf("second check, best of %d: %.3f s, median %.3f s, worst %.3f s\n", runs,
-                seconds.front(), median, seconds.back());
-    std::printf("target: under %.1f s: %s\n", kTargetSeconds,
-                median < kTargetSeconds ? "met" : "missed");
-    return median < kTargetSeconds ? 0 : 1;
+    return 0;
 }
