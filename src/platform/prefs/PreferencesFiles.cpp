@@ -1,33 +1,30 @@
 #include "platform/prefs/PreferencesFiles.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
+#include "platform/files/EnvironmentHome.h"
 #include "platform/prefs/PreferencesService.h"
 
 namespace platform {
 
 namespace {
 
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        return home;
-    }
-    const passwd* entry = getpwuid(getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
-}
-
+// A relative XDG_CONFIG_HOME is ignored, as the base-directory rule asks.
 std::string UserConfigFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return config;
+    if (std::optional<std::string> folder =
+            NormalisedAbsolutePath(config != nullptr ? config : "")) {
+        return *folder;
     }
-    const std::string home = HomeFolder();
-    return home.empty() ? "" : home + "/.config";
+    const std::optional<std::string> home = EnvironmentHome();
+    if (!home) {
+        return "";
+    }
+    return *home == "/" ? "/.config" : *home + "/.config";
 }
 
 std::string MachineId() {

@@ -106,7 +106,9 @@ struct Road {
     bool fileFirst;
 };
 
-void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+void PrintTo(const Road& road, std::ostream* out) {
+    *out << road.name;
+}
 
 class ProcessesFlushingOneDomain : public ::testing::TestWithParam<Road> {};
 
