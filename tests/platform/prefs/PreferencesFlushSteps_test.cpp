@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include "support/FileStamp.h"
 #include "support/PreferencesHome.h"
 #include "support/RecordingDurableSteps.h"
+#include "support/TempDir.h"
 #include "support/WithoutOverridingRights.h"
 
 using platform::PreferencesService;
@@ -20,6 +23,12 @@ using ::testing::IsEmpty;
 namespace {
 
 constexpr char kDomain[] = "org.example.Steps";
+
+struct FileDescriptorOf {
+    explicit FileDescriptorOf(const std::string& path) : fd(::open(path.c_str(), O_WRONLY)) {}
+    ~FileDescriptorOf() { ::close(fd); }
+    int fd;
+};
 
 class PreferencesFlushStepsTest : public ::testing::Test {
   protected:
@@ -166,6 +175,35 @@ TEST_F(PreferencesFlushStepsTest, AFlushThatCannotStartSaysWhichStepStoppedIt) {
         std::filesystem::remove_all(home.ConfigFolder(), ignored);
         std::filesystem::remove(home.ConfigFolder(), ignored);
     }
+}
+
+// The steps of the system itself, which the seam stands for: each answers what the system says,
+// so a step that is left out (an fsync that only answers True) shows here.
+TEST(DurableSteps, TheSystemsStepsAnswerWhatTheSystemSays) {
+    platform::DurableSteps& steps = platform::Service<platform::DurableSteps>::Real();
+    TempDir folder;
+    errno = 0;
+    EXPECT_FALSE(steps.Write(-1, "x"));
+    EXPECT_EQ(errno, EBADF);
+    errno = 0;
+    EXPECT_FALSE(steps.SyncFile(-1));
+    EXPECT_EQ(errno, EBADF);
+    errno = 0;
+    EXPECT_FALSE(steps.Rename(folder.Path() + "/missing", folder.Path() + "/other"));
+    EXPECT_EQ(errno, ENOENT);
+    errno = 0;
+    EXPECT_FALSE(steps.SyncFolder(folder.Path() + "/missing"));
+    EXPECT_EQ(errno, ENOENT);
+
+    WriteFile(folder.Path() + "/a", "");
+    {
+        FileDescriptorOf file(folder.Path() + "/a");
+        EXPECT_TRUE(steps.Write(file.fd, "bytes"));
+        EXPECT_TRUE(steps.SyncFile(file.fd));
+    }
+    EXPECT_TRUE(steps.Rename(folder.Path() + "/a", folder.Path() + "/b"));
+    EXPECT_TRUE(steps.SyncFolder(folder.Path()));
+    EXPECT_EQ(ReadFile(folder.Path() + "/b"), "bytes");
 }
 
 }  // namespace
