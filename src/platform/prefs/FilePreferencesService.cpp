@@ -74,7 +74,7 @@ class FilePreferencesService : public PreferencesService {
         if (path.empty()) {
             return nullptr;
         }
-        const ParsedDomain& parsed = domains_.Current(path, path);
+        const ParsedDomain& parsed = domains_.Current(path, path, false);
         plist_t item =
             parsed.root == nullptr ? nullptr : plist_dict_get_item(parsed.root.get(), key.c_str());
         return item == nullptr ? nullptr : ObjectFromNode(item);
@@ -166,7 +166,8 @@ class FilePreferencesService : public PreferencesService {
             }
         }
 
-        ParsedDomain& current = domains_.Current(domainFile, path);
+        // Before a file is set aside, another program that is writing it is given time to finish.
+        ParsedDomain& current = domains_.Current(domainFile, path, true);
         if (current.state == ParsedDomain::State::Unreadable) {
             errno = current.error;
             return failed(path, "read");  // there, but not readable: nothing to merge with

@@ -72,27 +72,31 @@ Look LookAt(const std::string& path) {
 
 }  // namespace
 
-ParsedDomain ReadDomainFile(const std::string& path) {
-    PreferencesClock& clock = Service<PreferencesClock>::Get();
+ParsedDomain ReadDomainFile(const std::string& path, bool waitForWriter) {
     Look look = LookAt(path);
-    std::optional<off_t> lastSize;
-    for (int wait = 0; look.parseFailed && wait < kMaxSettleWaits; ++wait) {
-        const std::optional<FileIdentity>& identity = look.domain.identity;
+    PreferencesClock& clock = Service<PreferencesClock>::Get();
+    std::optional<FileIdentity> previous;  // what the look before found
+    for (int wait = 0; waitForWriter && look.parseFailed && wait < kMaxSettleWaits; ++wait) {
+        const std::optional<FileIdentity> seen = look.domain.identity;
         // A writer that keeps the modification time as it was still changes the size.
-        const bool resized = identity && lastSize && identity->size != *lastSize;
-        const bool changing = !identity || look.before != identity || resized ||
-                              Recent(identity->modifiedNs, clock.NowNs());
-        if (!changing) {
+        const bool moving = !seen || look.before != seen || (previous && previous != seen) ||
+                            Recent(seen->modifiedNs, clock.NowNs());
+        if (!moving) {
             break;
         }
-        lastSize = identity ? std::optional<off_t>(identity->size) : std::nullopt;
+        previous = seen;
         clock.Sleep(kSettleWait);
-        look = LookAt(path);
+        if (seen && IdentityOf(path) == seen) {
+            look.before = seen;  // the same bytes: nothing to read again yet
+        } else {
+            look = LookAt(path);
+        }
     }
     return std::move(look.domain);
 }
 
-ParsedDomain& ParsedDomains::Current(const std::string& key, const std::string& path) {
+ParsedDomain& ParsedDomains::Current(const std::string& key, const std::string& path,
+                                     bool waitForWriter) {
     auto kept = domains_.find(key);
     if (kept != domains_.end() && kept->second.trusted) {
         const std::optional<FileIdentity> identity = IdentityOf(path);
@@ -102,7 +106,7 @@ ParsedDomain& ParsedDomains::Current(const std::string& key, const std::string& 
         }
     }
     ParsedDomain& domain = domains_[key];
-    domain = ReadDomainFile(path);
+    domain = ReadDomainFile(path, waitForWriter);
     return domain;
 }
 

@@ -27,18 +27,19 @@ struct ParsedDomain {
     int error = 0;
 };
 
-// Reads the file at path. A file that fails to parse while another program may still be writing
-// it in place (modified in the last seconds, or grown or shrunk since the last look) is read
-// again after a short wait, a bounded number of times, before it counts as refused.
-ParsedDomain ReadDomainFile(const std::string& path);
+// Reads the file at path. With waitForWriter, as before a file is set aside: a file that fails to
+// parse while another program may still be writing it in place (modified in the last seconds, or
+// changed since the last look) is read again after short waits, a bounded number of them, before
+// it counts as refused.
+ParsedDomain ReadDomainFile(const std::string& path, bool waitForWriter);
 
 // The parsed domain files of the run, each kept until its file's identity changes, so that a
 // run parses a file once however often it reads and flushes it.
 class ParsedDomains {
   public:
     // The domain kept under key, or read afresh from path when the file there is no longer the
-    // one it was read from.
-    ParsedDomain& Current(const std::string& key, const std::string& path);
+    // one it was read from (waitForWriter as for ReadDomainFile).
+    ParsedDomain& Current(const std::string& key, const std::string& path, bool waitForWriter);
     // The tree just written to path, kept as the file's content.
     void Keep(const std::string& key, const std::string& path, PlistNode root);
     // Drops what is kept under key, whose tree no longer matches its file.

@@ -13,7 +13,13 @@ namespace platform {
 
 namespace {
 
-// A relative XDG_CONFIG_HOME is ignored, as the base-directory rule asks.
+// What names go after: a folder's path with the slash that ends it ("/" once for the root).
+std::string Below(const std::string& folder) {
+    return folder == "/" ? folder : folder + "/";
+}
+
+// In its plain form, so that no folder is made for a "x/.." in it; a relative XDG_CONFIG_HOME is
+// ignored, as the base-directory rule asks. Empty without a home.
 std::string UserConfigFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (std::optional<std::string> folder =
@@ -21,10 +27,7 @@ std::string UserConfigFolder() {
         return *folder;
     }
     const std::optional<std::string> home = EnvironmentHome();
-    if (!home) {
-        return "";
-    }
-    return *home == "/" ? "/.config" : *home + "/.config";
+    return home ? Below(*home) + ".config" : "";
 }
 
 std::string MachineId() {
@@ -52,9 +55,9 @@ std::string PreferencesFilePath(const std::string& domain, const std::string& us
         return "";
     }
     if (host == PreferencesService::kCurrentHost) {
-        return folder + "/ByHost/" + domain + "." + MachineId() + ".plist";
+        return Below(folder) + "ByHost/" + domain + "." + MachineId() + ".plist";
     }
-    return folder + "/" + domain + ".plist";
+    return Below(folder) + domain + ".plist";
 }
 
 }  // namespace platform

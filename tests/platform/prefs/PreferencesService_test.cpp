@@ -248,6 +248,11 @@ TEST_F(PreferencesServiceTest, FilesFollowTheEnvironmentAndTheScope) {
     setenv("XDG_CONFIG_HOME", (home.Home() + "/elsewhere").c_str(), 1);
     EXPECT_EQ(platform::PreferencesFilePath("a.b", P::kCurrentUser, P::kAnyHost),
               home.Home() + "/elsewhere/a.b.plist");
+    setenv("XDG_CONFIG_HOME", (home.Home() + "//x/../elsewhere/").c_str(), 1);
+    EXPECT_EQ(platform::PreferencesFilePath("a.b", P::kCurrentUser, P::kAnyHost),
+              home.Home() + "/elsewhere/a.b.plist");
+    setenv("XDG_CONFIG_HOME", "/", 1);
+    EXPECT_EQ(platform::PreferencesFilePath("a.b", P::kCurrentUser, P::kAnyHost), "/a.b.plist");
     setenv("XDG_CONFIG_HOME", "relative", 1);
     EXPECT_EQ(platform::PreferencesFilePath("a.b", P::kCurrentUser, P::kAnyHost),
               home.Home() + "/.config/a.b.plist");

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "FakePreferencesClock.h"
+#include "FileOpens.h"
 #include "platform/prefs/PreferencesService.h"
 #include "support/FileStamp.h"
 #include "support/PreferencesHome.h"
@@ -55,15 +56,20 @@ TEST_F(PreferencesWriterInPlaceTest, AFileBeingWrittenIsWaitedForAndNotSetAside)
     EXPECT_EQ(PythonPlistRepr(file), "{'mine': '1', 'theirs': 'all fifty keys'}");
 }
 
-TEST_F(PreferencesWriterInPlaceTest, AReadWaitsForAFileBeingWrittenToo) {
+// A read takes the file as it is (a key missing for now); the flush that may set it aside waits.
+TEST_F(PreferencesWriterInPlaceTest, OnlyAFlushWaits) {
     FakePreferencesClock clock;
     WriteFile(file, "");
     Modified(clock, 0.5);
     clock.onSleep = [&](int) { WriteFile(file, kWhole); };
-    auto theirs = std::dynamic_pointer_cast<platform::PlistString>(service->CopyValue(
-        "theirs", kDomain, PreferencesService::kCurrentUser, PreferencesService::kAnyHost));
-    ASSERT_NE(theirs, nullptr);
-    EXPECT_EQ(theirs->str, "all fifty keys");
+    EXPECT_EQ(service->CopyValue("theirs", kDomain, PreferencesService::kCurrentUser,
+                                 PreferencesService::kAnyHost),
+              nullptr);
+    EXPECT_EQ(clock.sleeps, 0);
+    ASSERT_TRUE(SetAndFlush());
+    EXPECT_EQ(clock.sleeps, 1);
+    EXPECT_FALSE(std::filesystem::exists(file + ".corrupt"));
+    EXPECT_EQ(PythonPlistRepr(file), "{'mine': '1', 'theirs': 'all fifty keys'}");
 }
 
 // A writer that keeps the old modification time still shows by the size of the file.
@@ -104,7 +110,13 @@ TEST_F(PreferencesWriterInPlaceTest, ABrokenFileThatStaysSoIsSetAside) {
         FakePreferencesClock clock;
         WriteFile(file, kHalf);
         Modified(clock, c.secondsAgo);
+        // What stays as it was is not read again while the flush waits.
+        FileOpens opens(home.ConfigFolder(), std::string(kDomain) + ".plist");
+        int reads = 0;
+        clock.onSleep = [&](int) { reads += opens.Take(); };
         ASSERT_TRUE(SetAndFlush());
+        reads += opens.Take();
+        EXPECT_EQ(reads, 1);
         EXPECT_LE(clock.sleeps, c.mostSleeps);
         EXPECT_GE(clock.sleeps, c.leastSleeps);
         EXPECT_EQ(ReadFile(file + ".corrupt"), kHalf);
