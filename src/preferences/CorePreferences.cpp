@@ -27,16 +27,28 @@ bool HoldsPlainValue(const platform::Variant& value) {
     }
 }
 
+// The counts of seconds of 0001-01-01 00:00:00 and of 10000-01-01 00:00:00: the years every
+// form of a date can hold, the four-digit years.
+constexpr double kEarliestTotalSeconds = -60052752000.0;
+constexpr double kEndTotalSeconds = 255485145600.0;
+
 // The count of seconds a stored value gives a date: a plain value read as a number, or the
-// moment of a date that another program stored as one.
+// moment of a date that another program stored as one. A count that is no date (NaN, infinite,
+// or beyond the years a date holds) gives none: such a date would compare later or earlier
+// than every real one, and a rule over it would never come true again.
 std::optional<double> StoredTotalSeconds(const platform::Variant& value) {
+    double seconds = 0;
     if (platform::DatePtr date = platform::VariantAsObject<platform::Date>(value)) {
-        return date->TotalSeconds();
+        seconds = date->TotalSeconds();
+    } else if (HoldsPlainValue(value)) {
+        seconds = platform::VariantToDouble(value);
+    } else {
+        return std::nullopt;
     }
-    if (HoldsPlainValue(value)) {
-        return platform::VariantToDouble(value);
+    if (!(seconds >= kEarliestTotalSeconds && seconds < kEndTotalSeconds)) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return seconds;
 }
 
 }  // namespace

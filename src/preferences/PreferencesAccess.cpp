@@ -48,6 +48,9 @@ bool SynchronizeZVQ(PreferencesService& service, const std::string& appID, bool 
         return true;
     }
     System::DebugLog("CFPreferencesMBS: Failed to synchronize preferences between RAM and disk.");
+    if (const std::string reason = service.FailureReason(); !reason.empty()) {
+        System::DebugLog(reason);
+    }
     return false;
 }
 

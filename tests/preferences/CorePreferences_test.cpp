@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <optional>
 
 #include "FakePreferencesService.h"
 #include "FreshPreferences.h"
@@ -157,6 +161,53 @@ TEST(CorePreferences, DatesAreStoredAsTheirTotalSeconds) {
     EXPECT_EQ(CorePreferences::GetPrefsDateValue("When", nullptr, ""), nullptr);
     auto fallback = std::make_shared<platform::Date>();
     EXPECT_EQ(CorePreferences::GetPrefsDateValue("When", fallback, ""), fallback);
+}
+
+// A stored count that no date can be (another program's NaN, an overflow, a year past 9999)
+// reads as a missing date, not as one that is later or earlier than every real date.
+TEST(CorePreferences, ADateReadsOnlyFromACountWithinTheYearsADateHolds) {
+    FreshPreferences home;
+    FakePreferencesService fake;
+    CorePreferences::Load();
+    const double first = platform::Date(1, 1, 1, 0, 0, 0, 0.0).TotalSeconds();
+    const double end = platform::Date(10000, 1, 1, 0, 0, 0, 0.0).TotalSeconds();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        platform::PlistObjectPtr stored;
+        std::optional<double> seconds;  // none: read as missing
+    };
+    const Case cases[] = {
+        {"an ordinary date", platform::PlistNumber::Double(3795372000.0), 3795372000.0},
+        {"the epoch", platform::PlistNumber::Double(0), 0.0},
+        {"a whole number", platform::PlistNumber::Int64(3795372000), 3795372000.0},
+        {"year 1", platform::PlistNumber::Double(first), first},
+        {"the last second of 9999", platform::PlistNumber::Double(end - 1), end - 1},
+        {"a second before year 1", platform::PlistNumber::Double(first - 1), std::nullopt},
+        {"year 10000", platform::PlistNumber::Double(end), std::nullopt},
+        {"NaN", platform::PlistNumber::Double(std::nan("")), std::nullopt},
+        {"infinity", platform::PlistNumber::Double(infinity), std::nullopt},
+        {"minus infinity", platform::PlistNumber::Double(-infinity), std::nullopt},
+        {"1e300", platform::PlistNumber::Double(1e300), std::nullopt},
+        {"-1e300", platform::PlistNumber::Double(-1e300), std::nullopt},
+        {"the largest integer", platform::PlistNumber::Int64(INT64_MAX), std::nullopt},
+        {"a text of 1e300", std::make_shared<platform::PlistString>("1e300"), std::nullopt},
+        {"a text of a date", std::make_shared<platform::PlistString>("3795372000"), 3795372000.0},
+    };
+    auto fallback = std::make_shared<platform::Date>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.values[std::string(kMain) + "/LastScanDate"] = c.stored;
+        platform::DatePtr read =
+            CorePreferences::GetPrefsDateValue("LastScanDate", fallback, kMain);
+        if (c.seconds) {
+            ASSERT_NE(read, fallback);
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(read->TotalSeconds(), *c.seconds);
+        } else {
+            EXPECT_EQ(read, fallback);
+        }
+    }
 }
 
 TEST(CorePreferences, TheEmptyDomainIsTheHelpersAndOthersAreReadAsNamed) {

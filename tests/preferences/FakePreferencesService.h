@@ -42,6 +42,7 @@ class FakePreferencesService : public platform::PreferencesService, public platf
         flushes.push_back(domain + " " + user + " " + host);
         return flushSucceeds;
     }
+    std::string FailureReason() const override { return failureReason; }
     bool synchronize() override {
         ++defaultsFlushes;
         return defaultsFlushSucceeds;
@@ -54,6 +55,7 @@ class FakePreferencesService : public platform::PreferencesService, public platf
     int defaultsFlushes = 0;
     bool flushSucceeds = true;
     bool defaultsFlushSucceeds = true;
+    std::string failureReason;
 
   private:
     platform::Service<platform::PreferencesService>::Override service_;

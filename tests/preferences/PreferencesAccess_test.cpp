@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "FakePreferencesService.h"
 #include "FreshPreferences.h"
 #include "preferences/CorePreferences.h"
+#include "support/RecordingDurableSteps.h"
 #include "support/RecordingLog.h"
 
 using platform::Variant;
@@ -90,13 +94,46 @@ TEST(PreferencesAccess, AFlushThatFailsForRealAtLoadLogsBothLines) {
     RecordingLog log;
     WriteFile(home.ConfigFolder(), "a file where the preferences folder should be");
     CorePreferences::Load();
-    ASSERT_GE(log.lines.size(), 2u);
+    const std::string reason = home.HelperFile() + ": mkdir failed: Not a directory";
+    ASSERT_GE(log.lines.size(), 3u);
     EXPECT_EQ(log.lines[0], kFlushLine);
-    EXPECT_EQ(log.lines[1], kDefaultsLine);
+    EXPECT_EQ(log.lines[1], reason);
+    EXPECT_EQ(log.lines[2], kDefaultsLine);
     // Load goes on: the getters answer, and the write of its last step fails the same way.
     EXPECT_TRUE(CorePreferences::HasInitialized);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{kFlushLine, kDefaultsLine, kFlushLine}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{kFlushLine, reason, kDefaultsLine, kFlushLine, reason}));
     EXPECT_TRUE(CorePreferences::GetPrefsBoolValue("CheckUpdatesAtStartup", ""));
+}
+
+// The system's line stays as it is; what went wrong follows it on a line of its own.
+TEST(PreferencesAccess, AFailedFlushIsFollowedByItsReasonWhenThereIsOne) {
+    for (const std::string reason : {"/h/.config/x.plist: write failed: Disk quota exceeded", ""}) {
+        FakePreferencesService fake;
+        RecordingLog log;
+        fake.flushSucceeds = false;
+        fake.failureReason = reason;
+        EXPECT_FALSE(CorePreferences::AppSetKeyZVQ(CorePreferences::NewPreferencesService(),
+                                                   kHelper, "k", Variant("v")));
+        if (reason.empty()) {
+            EXPECT_EQ(log.lines, std::vector<std::string>{kFlushLine});
+        } else {
+            EXPECT_EQ(log.lines, (std::vector<std::string>{kFlushLine, reason}));
+        }
+    }
+}
+
+TEST(PreferencesAccess, AWriteThatFailsOnDiskLogsTheFileTheStepAndTheSystemsReason) {
+    FreshPreferences home;
+    RecordingLog log;
+    RecordingDurableSteps steps;
+    steps.failStep = "write";
+    steps.failError = ENOSPC;
+    EXPECT_FALSE(CorePreferences::AppSetKeyZVQ(CorePreferences::NewPreferencesService(), kHelper,
+                                               "k", Variant("v")));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  kFlushLine, home.HelperFile() + ": write failed: " + std::strerror(ENOSPC)}));
 }
 
 }  // namespace

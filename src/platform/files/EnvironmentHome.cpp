@@ -1,10 +1,32 @@
 #include "platform/files/EnvironmentHome.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace platform {
 namespace {
+
+std::optional<std::string> PasswordEntryHome() {
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+           buffer.size() < (1u << 20)) {
+        buffer.resize(buffer.size() * 2);
+    }
+    if (found == nullptr || found->pw_dir == nullptr) {
+        return std::nullopt;
+    }
+    return NormalisedAbsolutePath(found->pw_dir);
+}
+
+}  // namespace
 
 std::optional<std::string> NormalisedAbsolutePath(const std::string& path) {
     if (path.empty() || path.front() != '/') {
@@ -17,11 +39,12 @@ std::optional<std::string> NormalisedAbsolutePath(const std::string& path) {
     return normal;
 }
 
-}  // namespace
-
 std::optional<std::string> EnvironmentHome() {
     const char* home = std::getenv("HOME");
-    return home != nullptr ? NormalisedAbsolutePath(home) : std::nullopt;
+    if (std::optional<std::string> named = NormalisedAbsolutePath(home != nullptr ? home : "")) {
+        return named;
+    }
+    return PasswordEntryHome();
 }
 
 }  // namespace platform

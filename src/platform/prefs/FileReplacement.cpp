@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/base/FileDescriptor.h"
-#include "platform/base/FileIO.h"
+#include "platform/prefs/DurableSteps.h"
 
 namespace platform {
 
@@ -17,11 +17,6 @@ namespace {
 
 // As many links as the kernel follows in one path before it gives up.
 constexpr int kMaxLinks = 40;
-
-bool SyncFolder(const std::string& folder) {
-    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return directory.Valid() && ::fsync(directory.Get()) == 0;
-}
 
 }  // namespace
 
@@ -48,7 +43,10 @@ std::string FinalPath(const std::string& path) {
     return "";
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, const std::string& setAside) {
+std::optional<FlushFailure> ReplaceFile(const std::string& path, const std::string& bytes,
+                                        const std::string& setAside) {
+    DurableSteps& steps = Service<DurableSteps>::Get();
+    auto failed = [&path](const char* step) { return FlushFailure{path, step, errno, ""}; };
     struct stat old;
     const bool existed = ::lstat(path.c_str(), &old) == 0;
     const std::string temporary = path + ".tmp";
@@ -56,23 +54,35 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, const std::s
     FileDescriptor file(
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!file.Valid()) {
-        return false;
+        return failed("write");
     }
+    std::optional<FlushFailure> failure;
     // Set outright, not through the umask: a file the user opened to the group stays open to it.
     const bool keepMode = existed && S_ISREG(old.st_mode);
-    const bool written = (!keepMode || ::fchmod(file.Get(), old.st_mode & 0777) == 0) &&
-                         WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0 && file.Close();
-    const bool movedAside =
-        written && !setAside.empty() && ::rename(path.c_str(), setAside.c_str()) == 0;
-    if (!written || (!setAside.empty() && !movedAside) ||
-        ::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (movedAside) {
+    if (keepMode && ::fchmod(file.Get(), old.st_mode & 0777) != 0) {
+        failure = failed("write");
+    } else if (!steps.Write(file.Get(), bytes)) {
+        failure = failed("write");
+    } else if (!steps.SyncFile(file.Get())) {
+        failure = failed("fsync");
+    } else if (!file.Close()) {
+        failure = failed("write");  // a write that reached no disk shows only now
+    } else if (!setAside.empty() && !steps.Rename(path, setAside)) {
+        failure = failed("rename");
+    } else if (!steps.Rename(temporary, path)) {
+        failure = failed("rename");
+        if (!setAside.empty()) {
             ::rename(setAside.c_str(), path.c_str());
         }
-        ::unlink(temporary.c_str());
-        return false;
     }
-    return SyncFolder(std::filesystem::path(path).parent_path().string());
+    if (failure) {
+        ::unlink(temporary.c_str());
+        return failure;
+    }
+    if (!steps.SyncFolder(std::filesystem::path(path).parent_path().string())) {
+        return failed("fsync");
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

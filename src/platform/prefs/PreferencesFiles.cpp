@@ -1,33 +1,33 @@
 #include "platform/prefs/PreferencesFiles.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
+#include "platform/files/EnvironmentHome.h"
 #include "platform/prefs/PreferencesService.h"
 
 namespace platform {
 
 namespace {
 
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') {
-        return home;
-    }
-    const passwd* entry = getpwuid(getuid());
-    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+// What names go after: a folder's path with the slash that ends it ("/" once for the root).
+std::string Below(const std::string& folder) {
+    return folder == "/" ? folder : folder + "/";
 }
 
+// In its plain form, so that no folder is made for a "x/.." in it; a relative XDG_CONFIG_HOME is
+// ignored, as the base-directory rule asks. Empty without a home.
 std::string UserConfigFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return config;
+    if (std::optional<std::string> folder =
+            NormalisedAbsolutePath(config != nullptr ? config : "")) {
+        return *folder;
     }
-    const std::string home = HomeFolder();
-    return home.empty() ? "" : home + "/.config";
+    const std::optional<std::string> home = EnvironmentHome();
+    return home ? Below(*home) + ".config" : "";
 }
 
 std::string MachineId() {
@@ -55,9 +55,9 @@ std::string PreferencesFilePath(const std::string& domain, const std::string& us
         return "";
     }
     if (host == PreferencesService::kCurrentHost) {
-        return folder + "/ByHost/" + domain + "." + MachineId() + ".plist";
+        return Below(folder) + "ByHost/" + domain + "." + MachineId() + ".plist";
     }
-    return folder + "/" + domain + ".plist";
+    return Below(folder) + domain + ".plist";
 }
 
 }  // namespace platform

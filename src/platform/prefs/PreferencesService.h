@@ -36,6 +36,9 @@ class PreferencesService {
     // Makes the pending changes of the domain and scope durable; True on success.
     virtual bool Synchronize(const std::string& domain, const std::string& user,
                              const std::string& host) = 0;
+    // Why the last Synchronize that answered False failed, as one line naming the file, the step
+    // and the system's reason; empty when there is none to give.
+    virtual std::string FailureReason() const { return ""; }
 };
 
 template <>

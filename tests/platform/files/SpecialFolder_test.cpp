@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 
+#include "platform/files/EnvironmentHome.h"
 #include "platform/files/TrashInfoNaming.h"
 #include "support/TemporaryHome.h"
 
@@ -39,14 +41,18 @@ TEST(SpecialFolderTrash, LiesInTheHomeInItsPlainForm) {
     EXPECT_EQ(platform::SpecialFolder::Trash()->AbsolutePath(), "/.local/share/Trash/files");
 }
 
-TEST(SpecialFolderTrash, IsNilWithoutAHome) {
+TEST(SpecialFolderTrash, WithoutAHomeIsThatOfThePasswordEntry) {
     TemporaryHome home;
     ::unsetenv("HOME");
-    EXPECT_EQ(platform::SpecialFolder::Trash(), nullptr);
-    ::setenv("HOME", "relative", 1);
-    EXPECT_EQ(platform::SpecialFolder::Trash(), nullptr);
-    ::setenv("HOME", "", 1);
-    EXPECT_EQ(platform::SpecialFolder::Trash(), nullptr);
+    const std::optional<std::string> fallback = platform::EnvironmentHome();
+    ASSERT_TRUE(fallback.has_value());
+    for (const char* given : {"relative", ""}) {
+        ::setenv("HOME", given, 1);
+        ASSERT_NE(platform::SpecialFolder::Trash(), nullptr) << given;
+        EXPECT_EQ(platform::SpecialFolder::Trash()->AbsolutePath(),
+                  *fallback + "/.local/share/Trash/files")
+            << given;
+    }
 }
 
 TEST(SpecialFolderTrash, EntriesShowTheNameTheyHadBeforeTheTrash) {

@@ -94,9 +94,14 @@ TEST_F(PreferencesFlushTest, AFlushThatChangesNothingLeavesTheFileUntouched) {
     EXPECT_EQ(PythonPlistRepr(file), "{'k': 'changed'}");
 }
 
-TEST_F(PreferencesFlushTest, AnUnreadableFileIsStillSetAsideWhenNothingChanges) {
+TEST_F(PreferencesFlushTest, AnUnreadableFileIsSetAsideAtTheNextWrite) {
     std::filesystem::create_directories(home.ConfigFolder());
     WriteFile(file, "not a property list");
+    ASSERT_TRUE(AgeFile(file));
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(ReadFile(file), "not a property list") << "a flush with nothing to write";
+    // Removing what is not there changes nothing either, but the file is set aside with it.
+    Remove("absent");
     ASSERT_TRUE(Flush());
     EXPECT_EQ(ReadFile(file + ".corrupt"), "not a property list");
     EXPECT_EQ(PythonPlistRepr(file), "{}");

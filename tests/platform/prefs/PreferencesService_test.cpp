@@ -10,6 +10,7 @@
 #include "platform/plist/PlistNodes.h"
 #include "platform/prefs/PreferencesFiles.h"
 #include "platform/prefs/UserDefaults.h"
+#include "support/FileStamp.h"
 #include "support/PreferencesHome.h"
 
 using platform::PreferencesService;
@@ -130,7 +131,9 @@ TEST_F(PreferencesServiceTest, AnUnreadableFileIsKeptAsideByTheNextFlush) {
     const std::string notAList = "this is not a property list";
     const std::string topLevelArray =
         "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>a</string></array></plist>";
+    // Old enough not to be waited for as a file another program is writing.
     WriteFile(file, notAList);
+    ASSERT_TRUE(AgeFile(file));
     EXPECT_EQ(Read("k"), "<none>");
     Set("k", Text("v"));
     ASSERT_TRUE(Flush());
@@ -138,11 +141,13 @@ TEST_F(PreferencesServiceTest, AnUnreadableFileIsKeptAsideByTheNextFlush) {
     EXPECT_EQ(PythonPlistRepr(file), "{'k': 'v'}");
 
     WriteFile(file, topLevelArray);
+    ASSERT_TRUE(AgeFile(file));
     EXPECT_EQ(Read("k"), "<none>");
+    Set("k", Text("w"));
     ASSERT_TRUE(Flush());
     EXPECT_EQ(ReadFile(file + ".corrupt"), notAList);
     EXPECT_EQ(ReadFile(file + ".corrupt.2"), topLevelArray);
-    EXPECT_EQ(PythonPlistRepr(file), "{}");
+    EXPECT_EQ(PythonPlistRepr(file), "{'k': 'w'}");
 }
 
 std::string NestedXml(int depth) {
@@ -243,6 +248,11 @@ TEST_F(PreferencesServiceTest, FilesFollowTheEnvironmentAndTheScope) {
     setenv("XDG_CONFIG_HOME", (home.Home() + "/elsewhere").c_str(), 1);
     EXPECT_EQ(platform::PreferencesFilePath("a.b", P::kCurrentUser, P::kAnyHost),
               home.Home() + "/elsewhere/a.b.plist");
+    setenv("XDG_CONFIG_HOME", (home.Home() + "//x/../elsewhere/").c_str(), 1);
+    EXPECT_EQ(platform::PreferencesFilePath("a.b", P::kCurrentUser, P::kAnyHost),
+              home.Home() + "/elsewhere/a.b.plist");
+    setenv("XDG_CONFIG_HOME", "/", 1);
+    EXPECT_EQ(platform::PreferencesFilePath("a.b", P::kCurrentUser, P::kAnyHost), "/a.b.plist");
     setenv("XDG_CONFIG_HOME", "relative", 1);
     EXPECT_EQ(platform::PreferencesFilePath("a.b", P::kCurrentUser, P::kAnyHost),
               home.Home() + "/.config/a.b.plist");
@@ -263,16 +273,24 @@ TEST_F(PreferencesServiceTest, TheStandardUserDefaultsAreTheBundlesDomain) {
     WriteFile(bundle + "/Contents/Info.plist",
               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>CFBundleIdentifier</key>"
               "<string>org.example.Bundle</string></dict></plist>");
+    // What the defaults flush shows in the domain's file: a change pending there.
+    auto pendingIn = [&](const std::string& domain) {
+        service.SetValue("k", Text(domain), domain, PreferencesService::kCurrentUser,
+                         PreferencesService::kAnyHost);
+    };
     {
         FixedBundle inside(std::make_shared<platform::FolderItem>(bundle));
         platform::Service<platform::ApplicationBundle>::Override override(inside);
+        pendingIn("org.example.Bundle");
         EXPECT_TRUE(platform::Service<platform::UserDefaults>::Get().synchronize());
-        EXPECT_TRUE(std::filesystem::exists(home.DomainFile("org.example.Bundle")));
+        EXPECT_EQ(PythonPlistRepr(home.DomainFile("org.example.Bundle")),
+                  "{'k': 'org.example.Bundle'}");
     }
     FixedBundle outside(nullptr);
     platform::Service<platform::ApplicationBundle>::Override override(outside);
+    pendingIn("com.velmorsa.Sarventide4Helper");
     EXPECT_TRUE(platform::Service<platform::UserDefaults>::Get().synchronize());
-    EXPECT_TRUE(std::filesystem::exists(home.HelperFile()));
+    EXPECT_EQ(PythonPlistRepr(home.HelperFile()), "{'k': 'com.velmorsa.Sarventide4Helper'}");
 }
 
 }  // namespace
