@@ -4,8 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +18,9 @@
 #include "support/Sandbox.h"
 #include "support/ScriptsAndDates.h"
 #include "support/TempDir.h"
+#include "support/XvfbServer.h"
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
@@ -96,4 +100,36 @@ TEST_F(ManyHelpersTest, OneDecisionForEachAlertHoweverManyHelpersStart) {
     EXPECT_THAT(preferences, HasSubstr("<string>Thrown.app</string>"));
     EXPECT_GE(ReadPlistReal(sandbox.HelperPreferencesPath(), "TrashLastWarnSizeSize").value_or(0),
               60000000);
+}
+
+// On a display: the first helper's alert is up while the others wait their turn, and once it
+// has been answered they find the warning recorded. One alert, one send.
+TEST_F(ManyHelpersTest, OneAlertOnTheDisplayHoweverManyHelpersStart) {
+    XvfbServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    PutInTrash(sandbox, "big.iso", 60 * 1000 * 1000);
+
+    std::atomic<bool> ended{false};
+    std::set<std::string> answered;
+    std::thread answering([&] {
+        while (!ended) {
+            for (const std::string& window : ShownAlerts(server)) {
+                if (answered.insert(window).second) {
+                    PressKeyIn(server, window, "Return");
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    std::vector<Sandbox::Run> runs =
+        RunReleasedTogether(sandbox, kHelpers, {"-TrashChanged"}, {"DISPLAY=" + server.Display()});
+    ended = true;
+    answering.join();
+
+    for (const Sandbox::Run& run : runs) {
+        EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    }
+    EXPECT_EQ(answered.size(), 1u);
+    EXPECT_EQ(Sends(), 1);
+    EXPECT_THAT(sandbox.Scripts(), ElementsAre(Script(bundle, "SecureEmptyTrash")));
 }

@@ -61,16 +61,20 @@ AnsweredRun RunAnsweringAlert(const Sandbox& sandbox, XvfbServer& server,
 }
 
 std::vector<Sandbox::Run> RunReleasedTogether(const Sandbox& sandbox, int count,
-                                              const std::vector<std::string>& arguments) {
+                                              const std::vector<std::string>& arguments,
+                                              const std::vector<std::string>& environment) {
     // Each launcher opens the barrier, says so, and waits for its end of file: the test's own
     // end is the only writer, so closing it releases all of them at once.
     const std::string barrier = sandbox.Root() + "/barrier";
     const std::string ready = sandbox.Root() + "/ready";
     ::mkfifo(barrier.c_str(), 0600);
     int writer = ::open(barrier.c_str(), O_RDWR | O_CLOEXEC);
-    const std::vector<std::string> launcher{
-        "sh", "-c",
-        "{ echo >> '" + ready + "'; read -r _ ; } < '" + barrier + "'; exec \"$0\" \"$@\""};
+    std::vector<std::string> launcher{"env"};
+    launcher.insert(launcher.end(), environment.begin(), environment.end());
+    launcher.push_back("sh");
+    launcher.push_back("-c");
+    launcher.push_back("{ echo >> '" + ready + "'; read -r _ ; } < '" + barrier +
+                       "'; exec \"$0\" \"$@\"");
     std::vector<std::future<Sandbox::Run>> runs;
     for (int i = 0; i < count; ++i) {
         runs.push_back(std::async(std::launch::async,
@@ -97,4 +101,22 @@ int Occurrences(const std::string& within, const std::string& text) {
         ++count;
     }
     return count;
+}
+
+std::vector<std::string> ShownAlerts(const XvfbServer& server) {
+    ChildOutput out = RunChild(
+        {"timeout", "30", "xdotool", "search", "--onlyvisible", "--class", "Sarventide4Helper"},
+        EnvironmentWith({{"DISPLAY", server.Display()}}), STDOUT_FILENO);
+    std::vector<std::string> windows;
+    size_t start = 0;
+    for (size_t end; (end = out.text.find('\n', start)) != std::string::npos; start = end + 1) {
+        windows.push_back(out.text.substr(start, end - start));
+    }
+    return windows;
+}
+
+bool PressKeyIn(const XvfbServer& server, const std::string& window, const char* key) {
+    return RunChild({"timeout", "30", "xdotool", "windowfocus", "--sync", window, "key", key},
+                    EnvironmentWith({{"DISPLAY", server.Display()}}), STDOUT_FILENO)
+               .exitStatus == 0;
 }

@@ -29,10 +29,18 @@ AnsweredRun RunAnsweringAlert(const Sandbox& sandbox, XvfbServer& server,
                               const std::vector<std::string>& launcher,
                               const std::vector<std::string>& arguments, const char* key);
 
-// Starts count helpers with these arguments, holds each at a barrier until all have started,
-// releases them together and answers their runs once all have ended.
+// Starts count helpers with these arguments and environment ("NAME=value" texts on top of the
+// sandbox's), holds each at a barrier until all have started, releases them together and
+// answers their runs once all have ended.
 std::vector<Sandbox::Run> RunReleasedTogether(const Sandbox& sandbox, int count,
-                                              const std::vector<std::string>& arguments);
+                                              const std::vector<std::string>& arguments,
+                                              const std::vector<std::string>& environment = {});
+
+// The ids of the helper's windows that are on the display now.
+std::vector<std::string> ShownAlerts(const XvfbServer& server);
+
+// Presses key in the window; false when it is gone.
+bool PressKeyIn(const XvfbServer& server, const std::string& window, const char* key);
 
 // How many times text occurs in within.
 int Occurrences(const std::string& within, const std::string& text);
