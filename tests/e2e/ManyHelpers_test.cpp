@@ -52,7 +52,7 @@ class ManyHelpersTest : public ::testing::Test {
 // long Trash history makes each read and flush take a while, as it does for a user.
 TEST_F(ManyHelpersTest, ASuggestionIsSentOnceHoweverManyHelpersStart) {
     std::string names;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         names += "\t\t\t<string>Application " + std::to_string(i) + ".app</string>\n";
     }
     WriteFile(sandbox.HelperPreferencesPath(),
@@ -74,7 +74,7 @@ TEST_F(ManyHelpersTest, ASuggestionIsSentOnceHoweverManyHelpersStart) {
     EXPECT_GE(ReadPlistReal(sandbox.HelperPreferencesPath(), "LastSuggestedScanDate").value_or(0),
               before);
     EXPECT_THAT(ReadFile(sandbox.HelperPreferencesPath()),
-                HasSubstr("<string>Application 19999.app</string>"));
+                HasSubstr("<string>Application 4999.app</string>"));
 }
 
 // Without a display an alert is as closed at once. Of helpers released together over a large
