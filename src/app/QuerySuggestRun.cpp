@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/JobLock.h"
 #include "platform/base/Date.h"
 #include "preferences/CorePreferences.h"
 
@@ -17,6 +18,7 @@ void App::Handle_QuerySuggestRun() {
         return;
     }
 
+    const JobLock lock("QuerySuggestRun");
     platform::DatePtr lastSuggested =
         CorePreferences::GetPrefsDateValue("LastSuggestedScanDate", nullptr, "");
     platform::DatePtr lastScan =

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/JobLock.h"
 #include "app/windows/wndAlertTrashSize.h"
 #include "app/windows/wndAlertTrashUninstall.h"
 #include "platform/base/Date.h"
@@ -34,6 +35,86 @@ void ShowAlert(AlertWindow& window, const std::string& value) {
     window.ShowModal();
 }
 
+// More than a minute ahead of the clock: recorded while the clock was wrong. Such a warning
+// counts as older than any limit, lest none come again until the clock catches up.
+bool DatedInTheFuture(const platform::Date& time) {
+    auto oneMinuteAhead = std::make_shared<platform::Date>();
+    oneMinuteAhead->SetMinute(oneMinuteAhead->Minute() + 1);
+    return time.Operator_Compare(oneMinuteAhead.get()) > 0;
+}
+
+// The growth rule, cancelled within a minute of the last warning; then the five-day rule, which
+// looks at the size alone.
+bool SizeWarningHolds(double size, double lastWarnSize, const platform::DatePtr& lastWarnTime) {
+    const bool longAgo = lastWarnTime != nullptr && DatedInTheFuture(*lastWarnTime);
+
+    auto fiveDaysAgo = std::make_shared<platform::Date>();
+    fiveDaysAgo->SetDay(fiveDaysAgo->Day() - 5);
+
+    bool sizeWarning = false;
+    if (size > lastWarnSize + kWarnSize) {
+        sizeWarning = true;
+        if (lastWarnTime != nullptr && !longAgo) {
+            auto oneMinuteAgo = std::make_shared<platform::Date>();
+            oneMinuteAgo->SetMinute(oneMinuteAgo->Minute() - 1);
+            if (lastWarnTime->Operator_Compare(oneMinuteAgo.get()) > 0) {
+                sizeWarning = false;
+            }
+        }
+    }
+    if (lastWarnTime != nullptr &&
+        (longAgo || fiveDaysAgo->Operator_Compare(lastWarnTime.get()) > 0) && size > kWarnSize) {
+        sizeWarning = true;
+    }
+    return sizeWarning;
+}
+
+// The size alert, unless the main application ignores the size; shown or not, the size and the
+// time after the alert closed are recorded.
+void WarnAboutSize(double size) {
+    if (!CorePreferences::GetPrefsBoolValue("AgentIgnoreTrashSize", kSarventide)) {
+        BringHelperToFront();
+        auto window = std::make_unique<wndAlertTrashSize>();
+        ShowAlert(*window, FolderItemExtension::FormatFileSize(size, 0, true));
+    }
+    CorePreferences::SetPrefsValue("TrashLastWarnSizeSize", size, false);
+    CorePreferences::SetPrefsValue("TrashLastWarnSizeTime", std::make_shared<platform::Date>());
+}
+
+// The application check: the names seen replace the history, and the last new application in
+// the listing, unless it is the main application, is announced.
+void CheckTrashedApplications(const platform::FolderItemPtr& trash) {
+    const platform::TextSet history(
+        CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory"));
+    platform::StringArray namesSeen;
+    std::string announcedName;
+    bool found = false;
+    int count = trash->Count();
+    for (int i = 1; i <= count; ++i) {
+        platform::FolderItemPtr item = trash->TrueItem(i);
+        if (item == nullptr || !item->Exists()) {
+            continue;
+        }
+        namesSeen.push_back(item->Name());
+        if (platform::isApplication(*item) && !history.Contains(item->Name()) &&
+            !platform::TextEquals(FolderItemExtension::BundleIDZVQ(item), kSarventide)) {
+            announcedName = item->DisplayName();
+            found = true;
+        }
+    }
+    // A Trash that could not be listed says nothing of what it holds: the history stays, lest
+    // every application in it be announced again once it can be read.
+    if (trash->Listed()) {
+        CorePreferences::SetPrefsValue("TrashUninstallerHistory", namesSeen);
+    }
+    if (found &&
+        !CorePreferences::GetPrefsBoolValue("AgentIgnoreAppsDraggedToTrash", kSarventide)) {
+        BringHelperToFront();
+        auto window = std::make_unique<wndAlertTrashUninstall>();
+        ShowAlert(*window, announcedName);
+    }
+}
+
 }  // namespace
 
 bool App::Handle_WatchTrash() {
@@ -43,68 +124,16 @@ bool App::Handle_WatchTrash() {
         return false;
     }
 
+    const JobLock lock("TrashChanged");
     double size = FolderItemExtension::SizeZVQ(trash);
     double lastWarnSize = CorePreferences::GetPrefsNumberValue("TrashLastWarnSizeSize");
     platform::DatePtr lastWarnTime =
         CorePreferences::GetPrefsDateValue("TrashLastWarnSizeTime", nullptr, "");
 
-    auto fiveDaysAgo = std::make_shared<platform::Date>();
-    fiveDaysAgo->SetDay(fiveDaysAgo->Day() - 5);
-
-    bool sizeWarning = false;
-    if (size > lastWarnSize + kWarnSize) {
-        sizeWarning = true;
-        if (lastWarnTime != nullptr) {
-            auto oneMinuteAgo = std::make_shared<platform::Date>();
-            oneMinuteAgo->SetMinute(oneMinuteAgo->Minute() - 1);
-            if (lastWarnTime->Operator_Compare(oneMinuteAgo.get()) > 0) {
-                sizeWarning = false;
-            }
-        }
-    }
-    if (lastWarnTime != nullptr && fiveDaysAgo->Operator_Compare(lastWarnTime.get()) > 0 &&
-        size > kWarnSize) {
-        sizeWarning = true;
-    }
-
-    if (sizeWarning) {
-        if (!CorePreferences::GetPrefsBoolValue("AgentIgnoreTrashSize", kSarventide)) {
-            BringHelperToFront();
-            auto window = std::make_unique<wndAlertTrashSize>();
-            ShowAlert(*window, FolderItemExtension::FormatFileSize(size, 0, true));
-        }
-        CorePreferences::SetPrefsValue("TrashLastWarnSizeSize", size, false);
-        CorePreferences::SetPrefsValue("TrashLastWarnSizeTime", std::make_shared<platform::Date>());
+    if (SizeWarningHolds(size, lastWarnSize, lastWarnTime)) {
+        WarnAboutSize(size);
     } else {
-        const platform::TextSet history(
-            CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory"));
-        platform::StringArray namesSeen;
-        std::string announcedName;
-        bool found = false;
-        int count = trash->Count();
-        for (int i = 1; i <= count; ++i) {
-            platform::FolderItemPtr item = trash->TrueItem(i);
-            if (item == nullptr || !item->Exists()) {
-                continue;
-            }
-            namesSeen.push_back(item->Name());
-            if (platform::isApplication(*item) && !history.Contains(item->Name()) &&
-                !platform::TextEquals(FolderItemExtension::BundleIDZVQ(item), kSarventide)) {
-                announcedName = item->DisplayName();
-                found = true;
-            }
-        }
-        // A Trash that could not be listed says nothing of what it holds: the history stays,
-        // lest every application in it be announced again once it can be read.
-        if (trash->Listed()) {
-            CorePreferences::SetPrefsValue("TrashUninstallerHistory", namesSeen);
-        }
-        if (found &&
-            !CorePreferences::GetPrefsBoolValue("AgentIgnoreAppsDraggedToTrash", kSarventide)) {
-            BringHelperToFront();
-            auto window = std::make_unique<wndAlertTrashUninstall>();
-            ShowAlert(*window, announcedName);
-        }
+        CheckTrashedApplications(trash);
     }
     return true;
 }

@@ -155,7 +155,13 @@ const SizeCase kSizeCases[] = {
     {"shrunk, but warned six days ago", 1000000000, 6 * kDay, 60000000, true},
     {"exactly 50 MiB, warned six days ago", 0, 6 * kDay, kMiB50, false},
     {"warned four days ago, grown by exactly 50 MiB", 10000000, 4 * kDay, 10000000 + kMiB50, false},
-    {"warned at a time still to come", 0, -3600, 200000000, false},
+    // A last warning dated ahead of the clock: up to a minute ahead it is recent, beyond that it
+    // counts as older than any limit.
+    {"grown a lot, warned 30 seconds from now", 100000000, -30, 200000000, false},
+    {"grown a lot, warned two minutes from now", 100000000, -120, 200000000, true},
+    {"shrunk, warned an hour from now", 1000000000, -3600, 60000000, true},
+    {"exactly 50 MiB, warned an hour from now", 0, -3600, kMiB50, false},
+    {"not grown, warned 30 years from now", 60000000, -30 * 365 * kDay, 60000000, true},
 };
 
 }  // namespace

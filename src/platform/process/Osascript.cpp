@@ -11,16 +11,16 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/base/FileType.h"
 #include "platform/process/HeadAndTail.h"
+#include "platform/process/OwnEnvironment.h"
 #include "platform/process/Pipe.h"
 #include "platform/process/ScriptRunner.h"
 #include "platform/process/SignalGuards.h"
 #include "platform/process/SpawnSettings.h"
 #include "platform/process/SpawnedChild.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -244,11 +244,17 @@ class Osascript : public ScriptInterpreter {
         // No shell: the script is data on standard input and never reaches an argument.
         std::string dash = "-";
         char* argv[] = {program.data(), dash.data(), nullptr};
+        std::vector<std::string> environment = ChildEnvironment();
+        std::vector<char*> envp;
+        for (std::string& entry : environment) {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
         ChildStatusKept childStatusKept;
         const Clock::time_point deadline = Clock::now() + replyTimeout_;
         pid_t pid = 0;
         int spawnError =
-            posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), argv, environ);
+            posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(), argv, envp.data());
         input.read.Close();
         errors.write.Close();
         if (spawnError != 0) {

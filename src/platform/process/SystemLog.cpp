@@ -3,7 +3,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
-#include "platform/base/FileIO.h"
+#include "platform/process/NonBlockingOutput.h"
 
 namespace platform {
 namespace {
@@ -27,19 +27,19 @@ std::string WithVisibleNul(const std::string& text) {
 class SyslogAndStderr : public SystemLog {
   public:
     SyslogAndStderr(std::function<void(const char*)> toSyslog, int errorFd)
-        : toSyslog_(std::move(toSyslog)), errorFd_(errorFd) {}
+        : toSyslog_(std::move(toSyslog)), errorOut_(errorFd) {}
 
     void Write(const std::string& text) override {
         std::string message = WithVisibleNul(text);
         toSyslog_(message.c_str());
-        // A line that cannot be written (a closed pipe, a full disk) is dropped: logging never
-        // stops the helper.
-        WriteAll(errorFd_, message + "\n");
+        // A line that cannot be written at once (a full or closed pipe, a full disk) is dropped
+        // here, syslog keeps it: logging never stops the helper.
+        errorOut_.Write(message + "\n");
     }
 
   private:
     std::function<void(const char*)> toSyslog_;
-    int errorFd_;
+    NonBlockingOutput errorOut_;
 };
 
 class OpenSyslog {

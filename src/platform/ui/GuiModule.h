@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/base/Service.h"
 
 namespace platform {
@@ -25,6 +27,9 @@ class GuiModuleSource {
     virtual ~GuiModuleSource() = default;
     // The module, loaded on the first call; Nil when it cannot be loaded.
     virtual GuiModule* Module() = 0;
+    // Why the module could not be loaded, in the loader's own words; empty when it was, or was
+    // not tried.
+    virtual std::string LoadError() { return ""; }
 };
 
 template <>

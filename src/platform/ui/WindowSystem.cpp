@@ -22,6 +22,10 @@ class DisplayWindowSystem : public WindowSystem {
         if (shown == nullptr) {
             // As after the close box: the window has closed and no button was pressed.
             System::DebugLog("No display available to show the alert.");
+            const std::string loadError = Service<GuiModuleSource>::Get().LoadError();
+            if (!loadError.empty()) {
+                System::DebugLog(loadError);
+            }
             return;
         }
         shown->ShowModal(window);

@@ -1,11 +1,12 @@
 #include "platform/ui/qt/QtGuiModule.h"
 
-#include <xcb/xcb.h>
-
 #include <QApplication>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/ui/GuiModule.h"
+#include "platform/ui/qt/QtPlatformChoice.h"
 
 namespace gui {
 namespace {
@@ -27,46 +28,33 @@ class QtGuiModule : public platform::GuiModule {
         return *windows_;
     }
 
-    bool CanShowWindows() override {
-        EnsureQtApplication();
-        return std::getenv("QT_QPA_PLATFORM") != nullptr ||
-               QGuiApplication::platformName() != QLatin1String("offscreen");
-    }
+    bool CanShowWindows() override { return EnsureQtApplication(); }
 
   private:
     std::unique_ptr<platform::PictureSystem> pictures_;
     std::unique_ptr<platform::WindowSystem> windows_;
 };
 
-// Qt aborts the process when the X server it is pointed at does not answer, so ask first.
-bool XServerAnswers() {
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screen);
-    bool answers = connection != nullptr && xcb_connection_has_error(connection) == 0;
-    if (connection != nullptr) {
-        xcb_disconnect(connection);
-    }
-    return answers;
-}
-
 }  // namespace
 
-void EnsureQtApplication() {
-    if (QCoreApplication::instance() != nullptr) {
-        return;
+bool EnsureQtApplication() {
+    // Qt aborts the process when the platform it is asked for cannot start, so one that starts
+    // is chosen first. Pictures and icons need no screen: without one Qt draws them off screen,
+    // and windows cannot be shown.
+    static const std::optional<std::string> chosen =
+        ChoosePlatform(PlatformCandidates(std::getenv("QT_QPA_PLATFORM"),
+                                          std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")),
+                       PlatformStarts);
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 3;
+        static char name[] = "Sarventide4Helper";
+        static char platformOption[] = "-platform";
+        static std::string platform = chosen.value_or("offscreen");
+        static char* argv[] = {name, platformOption, platform.data(), nullptr};
+        static QApplication* application = new QApplication(argc, argv);
+        (void)application;
     }
-    static int argc = 1;
-    static char name[] = "Sarventide4Helper";
-    static char platformOption[] = "-platform";
-    static char offscreen[] = "offscreen";
-    static char* argv[] = {name, platformOption, offscreen, nullptr};
-    // Pictures and icons need no screen; without one Qt draws them off screen. A platform the
-    // user named is taken as it is.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr && !XServerAnswers()) {
-        argc = 3;
-    }
-    static QApplication* application = new QApplication(argc, argv);
-    (void)application;
+    return chosen.has_value();
 }
 
 }  // namespace gui

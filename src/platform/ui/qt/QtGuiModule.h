@@ -7,8 +7,9 @@
 
 namespace gui {
 
-// Qt needs its application object before any picture, icon or window is made.
-void EnsureQtApplication();
+// Qt needs its application object before any picture, icon or window is made. True when it
+// started on a platform that shows windows.
+bool EnsureQtApplication();
 
 std::unique_ptr<platform::PictureSystem> MakeQtPictureSystem();
 std::unique_ptr<platform::WindowSystem> MakeQtWindowSystem();
