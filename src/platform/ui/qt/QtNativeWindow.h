@@ -12,7 +12,8 @@ class QtNativeWindow : public platform::NativeWindow {
   public:
     explicit QtNativeWindow(QWidget* widget) : widget_(widget) {}
 
-    // The widget's device pixel ratio; raises NilObjectException once the widget is gone.
+    // The picture density for the widget's screen: 2 for any device pixel ratio above 1, else 1;
+    // raises NilObjectException once the widget is gone.
     double BackingScaleFactor() override;
 
   private:

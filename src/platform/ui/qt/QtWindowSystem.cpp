@@ -1,7 +1,9 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,11 +12,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +31,7 @@
 #include "platform/ui/qt/QtGuiModule.h"
 #include "platform/ui/qt/QtLabelFit.h"
 #include "platform/ui/qt/QtNativeWindow.h"
+#include "platform/ui/qt/QtWindowIcon.h"
 
 namespace gui {
 namespace {
@@ -57,21 +62,108 @@ class HandlerFailure {
     std::exception_ptr failure_;
 };
 
-// A window's Qt dialog: Return presses the default button (QDialog's own handling), Escape the
-// cancel button; the close box closes it without pressing anything.
+// A window's Qt dialog, with the keys of the desktop: Return presses the focused button, and the
+// default button while no other has the focus; Space the focused button (the button's own
+// handling); Escape the cancel button. The close box closes it without pressing anything.
+//
+// A pressed button's handler may wait for the main application for a long time: it runs on a
+// worker thread while the dialog goes on painting and answering the window manager, taking no
+// input, so that nothing is pressed twice; the close box waits for the handler to end.
 class AlertDialog : public QDialog {
   public:
+    QPointer<QPushButton> defaultButton;
     QPointer<QPushButton> cancelButton;
+
+    // Runs handler to its end, the dialog painting meanwhile; what it raises is raised here.
+    template <class Handler>
+    void RunWhilePainting(Handler handler) {
+        if (busy_) {
+            return;
+        }
+        busy_ = true;
+        QEventLoop waiting;
+        std::exception_ptr raised;
+        std::thread worker([&] {
+            try {
+                handler();
+            } catch (...) {
+                raised = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        waiting.exec();
+        worker.join();
+        busy_ = false;
+        if (raised) {
+            std::rethrow_exception(raised);
+        }
+        if (closeAsked_ && isVisible()) {
+            close();
+        }
+    }
+
+    bool Busy() const { return busy_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-            cancelButton != nullptr && cancelButton->isVisible() && cancelButton->isEnabled()) {
-            cancelButton->click();
-            return;
+        Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier) {
+            QPushButton* pressed = nullptr;
+            if (event->key() == Qt::Key_Escape) {
+                pressed = cancelButton;
+            } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+                auto* focused = qobject_cast<QPushButton*>(focusWidget());
+                pressed = focused != nullptr ? focused : defaultButton.data();
+            }
+            if (pressed != nullptr && pressed->isVisible() && pressed->isEnabled()) {
+                pressed->click();
+                return;
+            }
         }
         QDialog::keyPressEvent(event);
     }
+
+    void closeEvent(QCloseEvent* event) override {
+        if (busy_) {
+            closeAsked_ = true;
+            event->ignore();
+            return;
+        }
+        QDialog::closeEvent(event);
+    }
+
+    // A window manager that minimises, maximises or fills the screen with the fixed alert
+    // anyway gets it back as it was: a minimised modal alert would be lost.
+    void changeEvent(QEvent* event) override {
+        QDialog::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && windowState() != Qt::WindowNoState) {
+            QTimer::singleShot(0, this, [this] {
+                setWindowState(Qt::WindowNoState);
+                showNormal();
+                raise();
+                activateWindow();
+            });
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // While a handler runs, input is dropped, not kept for later.
+        if (busy_ && (event->isInputEvent() || event->type() == QEvent::ShortcutOverride ||
+                      event->type() == QEvent::Shortcut)) {
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+  public:
+    AlertDialog() { qApp->installEventFilter(this); }
+    ~AlertDialog() override { qApp->removeEventFilter(this); }
+    AlertDialog(const AlertDialog&) = delete;
+    AlertDialog& operator=(const AlertDialog&) = delete;
+
+  private:
+    bool busy_ = false;
+    bool closeAsked_ = false;
 };
 
 // A canvas's widget: its paints go to the canvas.
@@ -139,14 +231,18 @@ QWidget* NewButtonWidget(platform::PushButton& button, AlertDialog& dialog,
                          HandlerFailure& failure) {
     auto* widget = new QPushButton(QString::fromStdString(button.Caption), &dialog);
     widget->setFont(ControlFont(button.TextFont, button.Bold, button.Italic, button.Underline));
-    // Return presses the default button, whichever button has the focus.
+    // The default button keeps the default's look while another has the focus; Return goes to
+    // the focused one (AlertDialog).
     widget->setAutoDefault(false);
     widget->setDefault(button.Default);
+    if (button.Default) {
+        dialog.defaultButton = widget;
+    }
     if (button.Cancel) {
         dialog.cancelButton = widget;
     }
     QObject::connect(widget, &QPushButton::clicked, &dialog, [&button, &dialog, &failure] {
-        failure.Run(dialog, [&button] { button.Push(); });
+        failure.Run(dialog, [&] { dialog.RunWhilePainting([&button] { button.Push(); }); });
     });
     return widget;
 }
@@ -292,6 +388,11 @@ class QtWindowSystem : public platform::WindowSystem {
         failure.RaiseIfAny();
 
         shown_.emplace_back(&window, &dialog);
+        // So that a taskbar can show the alert as the helper's; the title stays as it is.
+        QIcon icon = BundleWindowIcon(ModuleFile());
+        if (!icon.isNull()) {
+            dialog.setWindowIcon(icon);
+        }
         PlaceWindow(window, dialog);
         KeepTitleEmpty(window, dialog);
         dialog.show();
@@ -305,10 +406,13 @@ class QtWindowSystem : public platform::WindowSystem {
         failure.RaiseIfAny();
     }
 
+    // Called from a handler, which runs on a worker thread: the dialog closes on its own thread.
     void Close(platform::Window& window) override {
         for (auto& [shownWindow, dialog] : shown_) {
             if (shownWindow == &window) {
-                dialog->done(QDialog::Accepted);
+                QMetaObject::invokeMethod(
+                    dialog, [dialog = dialog] { dialog->done(QDialog::Accepted); },
+                    Qt::AutoConnection);
             }
         }
     }

@@ -156,6 +156,34 @@ void ExpectChildPasses(const std::string& test, const std::map<std::string, std:
         << child.text;
 }
 
+void ExpectChildrenPass(const std::string& filter,
+                        const std::map<std::string, std::string>& extra) {
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::map<std::string, std::string> environment = EnvironmentWith(extra);
+    environment[kChildVariable] = "1";
+    ChildOutput child = RunChild({self, "--gtest_filter=" + filter}, environment, STDOUT_FILENO);
+    EXPECT_EQ(child.exitStatus, 0) << filter << " failed in its own process:\n" << child.text;
+    EXPECT_NE(child.text.find("[  PASSED  ]"), std::string::npos)
+        << filter << " did not run in its own process:\n"
+        << child.text;
+    EXPECT_EQ(child.text.find("[  PASSED  ] 0 tests"), std::string::npos) << filter;
+}
+
+DefaultSansSerif::DefaultSansSerif(const std::string& family) {
+    WriteFile(File(),
+              "<?xml version=\"1.0\"?>\n"
+              "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+              "<fontconfig>\n"
+              "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+              "  <match target=\"pattern\">\n"
+              "    <test qual=\"any\" name=\"family\"><string>sans-serif</string></test>\n"
+              "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>" +
+                  family +
+                  "</string></edit>\n"
+                  "  </match>\n"
+                  "</fontconfig>\n");
+}
+
 bool InChild() {
     return std::getenv(kChildVariable) != nullptr;
 }

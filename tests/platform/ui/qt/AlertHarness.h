@@ -65,5 +65,19 @@ double MostContrastIn(const QImage& shot, const QRect& rect, QRgb background);
 // program keeps once loaded. The test fails unless the child ran it and it passed.
 void ExpectChildPasses(const std::string& test, const std::map<std::string, std::string>& extra);
 
+// As ExpectChildPasses, for every test the filter names; the child must run at least one.
+void ExpectChildrenPass(const std::string& filter, const std::map<std::string, std::string>& extra);
+
+// A fontconfig file of its own that makes family the default sans-serif, on top of the
+// system's configuration; for FONTCONFIG_FILE.
+class DefaultSansSerif {
+  public:
+    explicit DefaultSansSerif(const std::string& family);
+    std::string File() const { return dir_.Path() + "/fonts.conf"; }
+
+  private:
+    TempDir dir_;
+};
+
 // True in a program that ExpectChildPasses started.
 bool InChild();
