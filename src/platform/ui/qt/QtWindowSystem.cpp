@@ -207,7 +207,7 @@ Qt::Alignment LabelAlignment(int textAlign) {
 }
 
 QWidget* NewLabelWidget(platform::Label& label, QWidget& parent) {
-    auto* widget = new QLabel(&parent);
+    auto* widget = new FittedLabel(&parent);
     // Texts are shown as they stand: a name in the header is never read as markup.
     widget->setTextFormat(Qt::PlainText);
     widget->setText(QString::fromStdString(label.Text));

@@ -84,6 +84,19 @@ void ExpectIconDrawn(const QImage& shot, const std::string& pictureFile, int sca
     EXPECT_EQ(differing, 0);
 }
 
+// The lowest row of the image that holds a pixel other than the background's; -1 when none.
+int LowestInk(const QImage& image, QRgb background) {
+    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = rgb.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (rgb.pixel(x, y) != background) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
 void ExpectLabelFits(const QLabel& label, const std::string& fullText) {
     SCOPED_TRACE(label.objectName().toStdString() + " at " +
                  std::to_string(label.font().pixelSize()) + " px in " +
@@ -94,19 +107,26 @@ void ExpectLabelFits(const QLabel& label, const std::string& fullText) {
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    double bottom = 0;
     int lines = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(box.width());
-        line.setPosition(QPointF(0, bottom));
-        bottom += line.height();
         ++lines;
         EXPECT_LE(line.naturalTextWidth(), box.width()) << "line " << lines;
     }
     layout.endLayout();
-    EXPECT_LE(bottom, box.height()) << lines << " lines";
-    EXPECT_LE(label.heightForWidth(label.width()), label.height());
+    // Drawn with all the room below it that it could want, the text still ends inside the box.
+    QLabel& drawn = const_cast<QLabel&>(label);
+    QSize size = drawn.size();
+    drawn.resize(size.width(), size.height() * 4);
+    QImage tall = drawn.grab().toImage();
+    drawn.resize(size);
+    double ratio = tall.devicePixelRatio();
+    QRgb background = label.palette().color(label.backgroundRole()).rgb();
+    int lowest = LowestInk(tall, background);
+    EXPECT_GE(lowest, 0) << "nothing drawn";
+    EXPECT_LT(lowest, static_cast<int>(std::ceil(box.bottom() * ratio)) + 1)
+        << "drawn below the box: " << lowest / ratio << " px of " << box.height();
     QString full = QString::fromStdString(fullText);
     QString shown = label.text();
     if (shown != full) {

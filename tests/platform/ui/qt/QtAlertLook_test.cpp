@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPalette>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -181,6 +182,48 @@ TEST_F(QtAlertLookTest, AShortTextKeepsItsFontAndALongOneStepsDownToAnEllipsis) 
             EXPECT_EQ(header->text().endsWith(QChar(0x2026)), c.ellipsis);
             ExpectLabelFits(*header, window->lblHeader()->Text);
         });
+    }
+}
+
+// Names in scripts and with characters whose fonts have tall lines show whole, and where their
+// glyphs are no taller than Latin ones the header keeps the size a Latin name gets.
+TEST_F(QtAlertLookTest, ANameInAnotherScriptFitsAsDrawn) {
+    struct Name {
+        const char* what;
+        const char* name;
+        bool latinSize;
+    };
+    const Name names[] = {
+        // Its font's glyphs reach higher than Latin ones.
+        {"tibetan", "\u0F56\u0F7C\u0F51\u0F0B\u0F61\u0F72\u0F42", false},
+        {"emoji", "Photo \U0001F4F7", true},
+        {"bidi", "\u202EPhoto.app", true},
+    };
+    for (const char* family : {"Noto Sans", "DejaVu Sans", "Cantarell"}) {
+        DesktopFont font(family);
+        int latinPixels = 0;
+        {
+            std::unique_ptr<AlertWindow> latin = NewAlert({false, "Photo Organizer", ""});
+            ShowAndAct(*latin, [&](QDialog& dialog) {
+                latinPixels = dialog.findChild<QLabel*>("lblHeader")->font().pixelSize();
+            });
+        }
+        for (const Name& n : names) {
+            SCOPED_TRACE(std::string(family) + ", " + n.what);
+            wndAlertTrashUninstall window;
+            window.FillInHeader(n.name);
+            ShowAndAct(window, [&](QDialog& dialog) {
+                std::string file = std::string("wndAlertTrashUninstall-") + n.what + "-" + family;
+                std::replace(file.begin(), file.end(), ' ', '-');
+                Screenshot(dialog, file);
+                auto* header = dialog.findChild<QLabel*>("lblHeader");
+                ExpectLabelFits(*header, window.lblHeader()->Text);
+                EXPECT_EQ(header->text().toStdString(), window.lblHeader()->Text);
+                if (n.latinSize) {
+                    EXPECT_EQ(header->font().pixelSize(), latinPixels);
+                }
+            });
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -444,4 +445,66 @@ TEST(QtFontTest, TheDesktopFontIsTheDefaultSansSerifAsked) {
     platform::Service<platform::GuiModuleSource>::Override module{linked};
     platform::Gui()->Windows();
     EXPECT_EQ(QFontInfo(QApplication::font()).family().toStdString(), family);
+}
+
+namespace {
+
+// How far the opaque pixels of the reference stand from the shot, on average over the channels.
+double MeanDifference(const QImage& shot, const QImage& reference) {
+    QImage a = shot.convertToFormat(QImage::Format_ARGB32);
+    QImage b = reference.convertToFormat(QImage::Format_ARGB32);
+    double total = 0;
+    int counted = 0;
+    for (int y = 0; y < b.height() && y < a.height(); ++y) {
+        for (int x = 0; x < b.width() && x < a.width(); ++x) {
+            QRgb want = b.pixel(x, y);
+            if (qAlpha(want) != 255) {
+                continue;
+            }
+            QRgb got = a.pixel(x, y);
+            total += std::abs(qRed(got) - qRed(want)) + std::abs(qGreen(got) - qGreen(want)) +
+                     std::abs(qBlue(got) - qBlue(want));
+            counted += 3;
+        }
+    }
+    return counted > 0 ? total / counted : 255;
+}
+
+}  // namespace
+
+// On any screen denser than the normal one the double picture, scaled to the screen's pixels,
+// fills the icon's 64 points.
+TEST(QtIconAtAnyScale, TheDoublePictureFillsTheIconsBox) {
+    const char* factor = std::getenv("QT_SCALE_FACTOR");
+    if (!InChild() || factor == nullptr) {
+        for (const char* scale : {"1.25", "1.5", "3"}) {
+            ExpectChildPasses("QtIconAtAnyScale.TheDoublePictureFillsTheIconsBox",
+                              {{"QT_SCALE_FACTOR", scale}});
+        }
+        return;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    LinkedModule linked;
+    platform::Service<platform::GuiModuleSource>::Override module{linked};
+    PictureBundle bundleFiles;
+    platform::Service<platform::ApplicationBundle>::Override bundle{bundleFiles};
+    RegisteredApp app;
+    platform::Gui()->Windows();
+    wndAlertTrashUninstall window;
+    window.FillInHeader("Photo Organizer");
+    ShowAndAct(window, [&](QDialog& dialog) {
+        Screenshot(dialog, std::string("wndAlertTrashUninstall@") + factor + "x");
+        QImage canvas = dialog.findChild<QWidget*>("cvsAppIcon")->grab().toImage();
+        int pixels = static_cast<int>(std::lround(64 * std::atof(factor)));
+        ASSERT_EQ(canvas.size(), QSize(pixels, pixels));
+        QImage twice(QString::fromStdString(ResourceFile("picAppIcon@2x.png")));
+        QImage once(QString::fromStdString(ResourceFile("picAppIcon.png")));
+        QImage wantTwice =
+            twice.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage wantOnce =
+            once.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double fromTwice = MeanDifference(canvas, wantTwice);
+        EXPECT_LT(fromTwice, 8) << "the icon does not fill its box as the double picture";
+        EXPECT_LT(fromTwice, MeanDifference(canvas, wantOnce));
+    });
 }
