@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -166,6 +169,31 @@ class AlertDialog : public QDialog {
     bool closeAsked_ = false;
 };
 
+// A push button whose caption always shows whole: where the style's margins leave less height
+// than a line of the caption's font, the caption is drawn in the height it needs (within the
+// button) instead of cut.
+class CaptionButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        int needed = fontMetrics().height();
+        if (contents.height() >= needed || needed > height()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        QStyleOptionButton label = option;
+        label.rect = QRect(contents.left(), (height() - needed) / 2, contents.width(), needed);
+        painter.drawControl(QStyle::CE_PushButtonLabel, label);
+    }
+};
+
 // A canvas's widget: its paints go to the canvas.
 class CanvasWidget : public QWidget {
   public:
@@ -229,7 +257,7 @@ QWidget* NewLabelWidget(platform::Label& label, QWidget& parent) {
 
 QWidget* NewButtonWidget(platform::PushButton& button, AlertDialog& dialog,
                          HandlerFailure& failure) {
-    auto* widget = new QPushButton(QString::fromStdString(button.Caption), &dialog);
+    auto* widget = new CaptionButton(QString::fromStdString(button.Caption), &dialog);
     widget->setFont(ControlFont(button.TextFont, button.Bold, button.Italic, button.Underline));
     // The default button keeps the default's look while another has the focus; Return goes to
     // the focused one (AlertDialog).

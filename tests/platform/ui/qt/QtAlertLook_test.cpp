@@ -5,6 +5,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -225,6 +227,56 @@ TEST_F(QtAlertLookTest, ANameInAnotherScriptFitsAsDrawn) {
             });
         }
     }
+}
+
+namespace {
+
+// How many rows of the button's middle hold the caption's ink: pixels that stand out from the
+// button's face at least half as much as its darkest ink does.
+int CaptionRows(const QImage& shot) {
+    QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    int margin = static_cast<int>(6 * shot.devicePixelRatio());
+    QRgb face = image.pixel(margin / 2, image.height() / 2);
+    double most =
+        MostContrastIn(image, QRect(margin, 0, image.width() - 2 * margin, image.height()), face);
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        QRect row(margin, y, image.width() - 2 * margin, 1);
+        if (MostContrastIn(image, row, face) >= 1 + (most - 1) / 2) {
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+// A style with wide margins (Adwaita's for Qt) leaves a 20-pixel button too little height for
+// its caption's line: the caption still shows whole, as in a button with all the room it wants.
+TEST_F(QtAlertLookTest, ButtonCaptionsShowWholeWhateverTheStylesMargins) {
+    if (!InChild()) {
+        ExpectChildPasses("QtAlertLookTest.ButtonCaptionsShowWholeWhateverTheStylesMargins",
+                          {{"QT_STYLE_OVERRIDE", "Adwaita"}});
+    }
+    std::string style = QApplication::style()->name().toStdString();
+    std::unique_ptr<AlertWindow> window = NewAlert(kAlerts[1]);
+    ShowAndAct(*window, [&](QDialog& dialog) {
+        // As on a desktop, where the alert comes up active: some styles grey an inactive one.
+        dialog.activateWindow();
+        QApplication::processEvents();
+        Screenshot(dialog, "wndAlertTrashUninstall-style-" + style);
+        for (const char* name : {"btnLaunch", "btnCancel", "btnSettings"}) {
+            SCOPED_TRACE(style + ", " + name);
+            auto* button = dialog.findChild<QPushButton*>(name);
+            QImage shown = button->grab().toImage();
+            QSize size = button->size();
+            button->resize(size.width(), size.height() * 2);
+            QImage roomy = button->grab().toImage();
+            button->resize(size);
+            EXPECT_GT(CaptionRows(roomy), 0);
+            EXPECT_EQ(CaptionRows(shown), CaptionRows(roomy));
+        }
+    });
 }
 
 TEST_F(QtAlertLookTest, TheDefaultTextColourIsThePalettesAnyOtherAsGiven) {
