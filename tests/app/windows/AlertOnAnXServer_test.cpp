@@ -215,3 +215,92 @@ TEST(AlertOnAnXServer, TheWindowAnswersWhileTheMainApplicationTakesItsTime) {
     EXPECT_EQ(ended.exitStatus, 0) << ended.standardError;
     EXPECT_THAT(run.Box().Scripts(), ElementsAre(run.Script("SecureEmptyTrash")));
 }
+
+namespace {
+
+std::string Property(const std::string& display, const std::string& window, const char* name) {
+    ChildOutput out = Command({"xprop", "-id", window, name}, {{"DISPLAY", display}});
+    return out.text;
+}
+
+// openbox on the server for the scope, which stops the server when it ends.
+class WindowManager {
+  public:
+    explicit WindowManager(XvfbServer& server) : server_(server) {
+        thread_ = std::thread([this] {
+            RunChild({"openbox", "--sm-disable"}, EnvironmentWith({{"DISPLAY", server_.Display()}}),
+                     STDOUT_FILENO);
+        });
+        for (int attempt = 0; attempt < 300 && !Running(); ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~WindowManager() {
+        server_.Stop();
+        thread_.join();
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool Running() const {
+        ChildOutput out = Command({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"},
+                                  {{"DISPLAY", server_.Display()}});
+        return out.text.find("window id") != std::string::npos;
+    }
+
+  private:
+    XvfbServer& server_;
+    std::thread thread_;
+};
+
+// Waits, within a generous bound, until the window is shown at its own size and in no state a
+// window manager put it in.
+bool BackToNormal(const std::string& display, const std::string& window) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        std::string state = Property(display, window, "_NET_WM_STATE");
+        ChildOutput geometry =
+            Command({"xdotool", "getwindowgeometry", window}, {{"DISPLAY", display}});
+        if (state.find("HIDDEN") == std::string::npos &&
+            state.find("MAXIMIZED") == std::string::npos &&
+            state.find("FULLSCREEN") == std::string::npos &&
+            geometry.text.find("Geometry: 480x145") != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+}  // namespace
+
+// Under a window manager the alert carries the helper's icon, is a dialog, and comes back to
+// its own size and state when the window manager minimises, maximises or fills the screen with
+// it anyway.
+TEST(AlertOnAnXServer, UnderAWindowManagerTheAlertStaysInView) {
+    XvfbServer server;
+    ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+    WindowManager manager(server);
+    ASSERT_TRUE(manager.Running()) << "openbox did not start";
+    SizeAlertRun run(server);
+    std::string window = run.Start();
+    ASSERT_FALSE(window.empty()) << "no alert";
+    const std::string& display = server.Display();
+    EXPECT_NE(Property(display, window, "_NET_WM_ICON").find("Icon ("), std::string::npos);
+    EXPECT_NE(Property(display, window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
+              std::string::npos);
+    EXPECT_EQ(Property(display, window, "_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \n");
+    const std::vector<std::vector<std::string>> done = {
+        {"xdotool", "windowminimize", window},
+        {"wmctrl", "-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"},
+        {"wmctrl", "-i", "-r", window, "-b", "add,fullscreen"},
+    };
+    for (const std::vector<std::string>& command : done) {
+        SCOPED_TRACE(command[1] + " " + command.back());
+        EXPECT_EQ(Command(command, {{"DISPLAY", display}}).exitStatus, 0);
+        EXPECT_TRUE(BackToNormal(display, window)) << Property(display, window, "_NET_WM_STATE");
+    }
+    EXPECT_TRUE(run.Press(window, {"Escape"}));
+    Sandbox::Run ended = run.Ended();
+    EXPECT_EQ(ended.exitStatus, 0) << ended.standardError;
+    EXPECT_THAT(run.Box().Scripts(), IsEmpty());
+}
