@@ -21,11 +21,14 @@ constexpr char kChildVariable[] = "GUI_TESTS_CHILD";
 
 }  // namespace
 
-PictureBundle::PictureBundle(bool withPictures) {
+PictureBundle::PictureBundle(bool withPictures, bool withIconFamily) {
     std::string contents = Folder() + "/Contents";
     std::filesystem::create_directories(contents + "/Resources");
     std::filesystem::copy_file(ResourceFile("Info.plist"), contents + "/Info.plist");
-    std::filesystem::copy_file(ResourceFile("AppIcon.icns"), contents + "/Resources/AppIcon.icns");
+    if (withIconFamily) {
+        std::filesystem::copy_file(ResourceFile("AppIcon.icns"),
+                                   contents + "/Resources/AppIcon.icns");
+    }
     if (withPictures) {
         for (const char* name : {"picAppIcon.png", "picAppIcon@2x.png"}) {
             std::filesystem::copy_file(ResourceFile(name), contents + "/Resources/" + name);

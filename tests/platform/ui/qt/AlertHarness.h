@@ -18,11 +18,11 @@ class LinkedModule : public platform::GuiModuleSource {
     platform::GuiModule* Module() override { return Sarventide4HelperGuiModule(); }
 };
 
-// A bundle of the helper's with the project's Info.plist and icon family in its Resources, and
-// the two bundle pictures unless told otherwise.
+// A bundle of the helper's with the project's Info.plist, and the icon family and the two bundle
+// pictures in its Resources unless told otherwise.
 class PictureBundle : public platform::ApplicationBundle {
   public:
-    explicit PictureBundle(bool withPictures = true);
+    explicit PictureBundle(bool withPictures = true, bool withIconFamily = true);
     platform::FolderItemPtr BundleFolder() override {
         return std::make_shared<platform::FolderItem>(Folder());
     }

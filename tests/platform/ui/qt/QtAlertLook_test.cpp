@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileIconProvider>
 #include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
@@ -332,6 +335,41 @@ TEST_F(QtAlertLookTest, WithoutTheBundlePicturesTheCanvasShowsTheHelpersOwnIcon)
         QImage shot =
             Screenshot(dialog, "wndAlertTrashUninstall-fallback@" + std::to_string(scale) + "x");
         ExpectIconDrawn(shot, scale == 2 ? "picAppIcon@2x.png" : "picAppIcon.png", scale);
+    });
+}
+
+// With neither the pictures nor an icon family in the bundle, the canvas shows an application's
+// icon from the theme, not a folder's.
+TEST_F(QtAlertLookTest, WithNoPictureAtAllTheCanvasShowsAnApplicationsIcon) {
+    if (!InChild()) {
+        ExpectChildPasses("QtAlertLookTest.WithNoPictureAtAllTheCanvasShowsAnApplicationsIcon",
+                          {{"QT_SCALE_FACTOR", "1"}});
+        return;
+    }
+    PictureBundle bare(false, false);
+    platform::Service<platform::ApplicationBundle>::Override nothing{bare};
+    std::unique_ptr<AlertWindow> window = NewAlert(kAlerts[1]);
+    ShowAndAct(*window, [&](QDialog& dialog) {
+        Screenshot(dialog, "wndAlertTrashUninstall-no-picture");
+        QImage canvas = dialog.findChild<QWidget*>("cvsAppIcon")
+                            ->grab()
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+        QImage ground(canvas.size(), QImage::Format_ARGB32);
+        ground.fill(dialog.palette().color(QPalette::Window));
+        EXPECT_NE(canvas, ground) << "nothing drawn";
+        QImage folder = ground;
+        {
+            QPainter painter(&folder);
+            QFileIconProvider().icon(QFileIconProvider::Folder).paint(&painter, folder.rect());
+        }
+        EXPECT_NE(canvas, folder) << "a folder's icon";
+        QImage theme = ground;
+        {
+            QPainter painter(&theme);
+            QIcon::fromTheme("folder").paint(&painter, theme.rect());
+        }
+        EXPECT_NE(canvas, theme) << "the theme's folder";
     });
 }
 
