@@ -105,11 +105,11 @@ QString Shortened(const QString& text, const QFont& font, double width,
 
 }  // namespace
 
-void FitLabelText(QLabel& label, const QString& text) {
+void FitLabelText(QLabel& label, const QString& text, int leastPixels) {
     label.setText(text);
     QFont font = label.font();
     int pixels = font.pixelSize();
-    while (!Fits(label) && pixels > kLeastLabelPixels) {
+    while (!Fits(label) && pixels > leastPixels) {
         font.setPixelSize(--pixels);
         label.setFont(font);
     }

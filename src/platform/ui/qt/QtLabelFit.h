@@ -5,7 +5,7 @@
 
 namespace gui {
 
-// The smallest pixel size a label's font steps down to.
+// The smallest pixel size a label's font steps down to, at the layout's own scale.
 constexpr int kLeastLabelPixels = 10;
 
 // A label that places its lines by what their glyphs take: the label's own font's line height,
@@ -21,8 +21,8 @@ class FittedLabel : public QLabel {
 };
 
 // Shows text in the label so that no line is cut by the label's box, as FittedLabel draws it:
-// the font steps down one pixel at a time to kLeastLabelPixels, and past that the last line that
-// fits whole ends in an ellipsis. The label keeps its geometry.
-void FitLabelText(QLabel& label, const QString& text);
+// the font steps down one pixel at a time to leastPixels, and past that the last line that fits
+// whole ends in an ellipsis. The label keeps its geometry.
+void FitLabelText(QLabel& label, const QString& text, int leastPixels = kLeastLabelPixels);
 
 }  // namespace gui

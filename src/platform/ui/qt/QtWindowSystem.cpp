@@ -16,8 +16,10 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
+#include <QTransform>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -76,6 +78,10 @@ class AlertDialog : public QDialog {
   public:
     QPointer<QPushButton> defaultButton;
     QPointer<QPushButton> cancelButton;
+    // The layout's points to the dialog's: above 1 where the desktop asks for larger text.
+    double scale = 1.0;
+
+    int Scaled(int points) const { return static_cast<int>(std::lround(points * scale)); }
 
     // Runs handler to its end, the dialog painting meanwhile; what it raises is raised here.
     template <class Handler>
@@ -203,10 +209,17 @@ class CanvasWidget : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
+        // The canvas draws in the layout's points.
+        painter.scale(dialog_.scale, dialog_.scale);
         QtPainterGraphics g(painter);
         std::vector<platform::Rect> areas;
         for (const QRect& rect : event->region()) {
-            areas.push_back(platform::MakeRect(rect.x(), rect.y(), rect.width(), rect.height()));
+            QRect drawn = QTransform::fromScale(dialog_.scale, dialog_.scale)
+                              .inverted()
+                              .mapRect(QRectF(rect))
+                              .toAlignedRect();
+            areas.push_back(
+                platform::MakeRect(drawn.x(), drawn.y(), drawn.width(), drawn.height()));
         }
         failure_.Run(dialog_, [&] { canvas_.Event_Paint(g, areas); });
     }
@@ -234,14 +247,15 @@ Qt::Alignment LabelAlignment(int textAlign) {
     }
 }
 
-QWidget* NewLabelWidget(platform::Label& label, QWidget& parent) {
+QWidget* NewLabelWidget(platform::Label& label, AlertDialog& parent) {
     auto* widget = new FittedLabel(&parent);
     // Texts are shown as they stand: a name in the header is never read as markup.
     widget->setTextFormat(Qt::PlainText);
     widget->setText(QString::fromStdString(label.Text));
     widget->setWordWrap(label.Multiline);
     widget->setAlignment(LabelAlignment(label.TextAlign));
-    widget->setFont(ControlFont(label.TextFont, label.Bold, label.Italic, label.Underline));
+    widget->setFont(
+        ControlFont(label.TextFont, label.Bold, label.Italic, label.Underline, parent.scale));
     if (label.Selectable) {
         widget->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
@@ -258,7 +272,8 @@ QWidget* NewLabelWidget(platform::Label& label, QWidget& parent) {
 QWidget* NewButtonWidget(platform::PushButton& button, AlertDialog& dialog,
                          HandlerFailure& failure) {
     auto* widget = new CaptionButton(QString::fromStdString(button.Caption), &dialog);
-    widget->setFont(ControlFont(button.TextFont, button.Bold, button.Italic, button.Underline));
+    widget->setFont(
+        ControlFont(button.TextFont, button.Bold, button.Italic, button.Underline, dialog.scale));
     // The default button keeps the default's look while another has the focus; Return goes to
     // the focused one (AlertDialog).
     widget->setAutoDefault(false);
@@ -316,11 +331,11 @@ void ApplyWindowRecord(const platform::Window& window, AlertDialog& dialog) {
     dialog.setWindowFlags(flags);
     dialog.setWindowTitle(QString::fromStdString(window.Title));
     if (window.Resizeable) {
-        dialog.setMinimumSize(window.MinWidth, window.MinHeight);
-        dialog.setMaximumSize(window.MaxWidth, window.MaxHeight);
-        dialog.resize(window.Width, window.Height);
+        dialog.setMinimumSize(dialog.Scaled(window.MinWidth), dialog.Scaled(window.MinHeight));
+        dialog.setMaximumSize(dialog.Scaled(window.MaxWidth), dialog.Scaled(window.MaxHeight));
+        dialog.resize(dialog.Scaled(window.Width), dialog.Scaled(window.Height));
     } else {
-        dialog.setFixedSize(window.Width, window.Height);
+        dialog.setFixedSize(dialog.Scaled(window.Width), dialog.Scaled(window.Height));
     }
     if (window.HasBackColor) {
         QPalette palette = dialog.palette();
@@ -373,8 +388,8 @@ void PlaceWindow(const platform::Window& window, AlertDialog& dialog) {
 // The window's native window, for the length of its showing.
 class NativeWindowScope {
   public:
-    NativeWindowScope(platform::Window& window, QWidget& widget)
-        : window_(window), native_(&widget) {
+    NativeWindowScope(platform::Window& window, AlertDialog& dialog)
+        : window_(window), native_(&dialog, dialog.scale) {
         window_.SetNative(&native_);
     }
     ~NativeWindowScope() { window_.SetNative(nullptr); }
@@ -390,6 +405,7 @@ class QtWindowSystem : public platform::WindowSystem {
   public:
     void ShowModal(platform::Window& window) override {
         AlertDialog dialog;
+        dialog.scale = DesktopTextScale();
         HandlerFailure failure;
         ApplyWindowRecord(window, dialog);
         NativeWindowScope native(window, dialog);
@@ -401,9 +417,10 @@ class QtWindowSystem : public platform::WindowSystem {
         for (auto& [control, widget] : widgets) {
             failure.Run(dialog, [control = control] { control->Event_Open(); });
             // Open may have moved or resized the control.
-            widget->setGeometry(control->Left, control->Top, control->Width, control->Height);
+            widget->setGeometry(dialog.Scaled(control->Left), dialog.Scaled(control->Top),
+                                dialog.Scaled(control->Width), dialog.Scaled(control->Height));
             if (auto* label = qobject_cast<QLabel*>(widget)) {
-                FitLabelText(*label, label->text());
+                FitLabelText(*label, label->text(), dialog.Scaled(kLeastLabelPixels));
             }
             widget->setVisible(control->Visible);
         }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -450,4 +451,54 @@ TEST_F(QtAlertLookTest, Screenshots) {
             }
         });
     }
+}
+
+// A desktop whose UI font is larger than its default 11 points grows the whole alert by as much,
+// layout and fonts alike.
+TEST_F(QtAlertLookTest, TheAlertGrowsWithTheDesktopsLargerText) {
+    if (!InChild()) {
+        XvfbServer server;  // GTK reads its settings only with a display
+        ASSERT_FALSE(server.Display().empty());
+        TempDir config;
+        WriteFile(config.Path() + "/gtk-3.0/settings.ini",
+                  "[Settings]\ngtk-font-name=Cantarell 16\n");
+        ExpectChildPasses("QtAlertLookTest.TheAlertGrowsWithTheDesktopsLargerText",
+                          {{"QT_QPA_PLATFORMTHEME", "gtk3"},
+                           {"GTK_THEME", "Adwaita"},
+                           {"XDG_CONFIG_HOME", config.Path()},
+                           {"DISPLAY", server.Display()},
+                           {"GSETTINGS_BACKEND", "memory"},
+                           {"NO_AT_BRIDGE", "1"}});
+        return;
+    }
+    ASSERT_EQ(QApplication::font().pointSizeF(), 16);
+    const double scale = 16.0 / 11.0;
+    auto scaled = [&](int points) { return static_cast<int>(std::lround(points * scale)); };
+    std::unique_ptr<AlertWindow> window = NewAlert(kAlerts[0]);
+    ShowAndAct(*window, [&](QDialog& dialog) {
+        Screenshot(dialog, "wndAlertTrashSize-large-text");
+        EXPECT_EQ(dialog.size(), QSize(scaled(480), scaled(145)));
+        struct Expected {
+            const char* name;
+            QRect points;
+        };
+        for (const Expected& want : {Expected{"cvsAppIcon", QRect(24, 15, 64, 64)},
+                                     Expected{"lblHeader", QRect(104, 15, 352, 34)},
+                                     Expected{"btnLaunch", QRect(309, 105, 147, 20)}}) {
+            SCOPED_TRACE(want.name);
+            EXPECT_EQ(dialog.findChild<QWidget*>(want.name)->geometry(),
+                      QRect(scaled(want.points.x()), scaled(want.points.y()),
+                            scaled(want.points.width()), scaled(want.points.height())));
+        }
+        auto* header = dialog.findChild<QLabel*>("lblHeader");
+        EXPECT_GT(header->font().pixelSize(), 13);
+        EXPECT_LE(header->font().pixelSize(), scaled(13));
+        for (QLabel* label : Labels(dialog)) {
+            auto* control = dynamic_cast<platform::Label*>(
+                window->ControlByName(label->objectName().toStdString()));
+            ExpectLabelFits(*label, control->Text);
+            EXPECT_EQ(label->text().toStdString(), control->Text);
+        }
+        EXPECT_GT(dialog.findChild<QPushButton*>("btnLaunch")->font().pixelSize(), 13);
+    });
 }
