@@ -63,7 +63,9 @@ std::unique_ptr<AlertWindow> NewAlert(const Alert& alert) {
 class DesktopFont {
   public:
     explicit DesktopFont(const char* family) : previous_(QApplication::font()) {
-        QApplication::setFont(QFont(QString::fromLatin1(family)));
+        QFont font = previous_;  // at the size the desktop gave
+        font.setFamilies({QString::fromLatin1(family)});
+        QApplication::setFont(font);
     }
     ~DesktopFont() { QApplication::setFont(previous_); }
     DesktopFont(const DesktopFont&) = delete;

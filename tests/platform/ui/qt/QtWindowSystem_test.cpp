@@ -203,8 +203,10 @@ TEST(QtWindowTestsUnderEachFont, PassWithEachDefaultSansSerif) {
     for (const char* family : {"Noto Sans", "DejaVu Sans", "Cantarell"}) {
         SCOPED_TRACE(family);
         DefaultSansSerif fonts(family);
+        // Less the tests whose own runs need a desktop's settings.
         ExpectChildrenPass(
-            "QtWindowSystemTest.*:QtAlertLookTest.*:QtFontTest.*-QtAlertLookTest.Screenshots",
+            "QtWindowSystemTest.*:QtAlertLookTest.*:QtFontTest.*-QtAlertLookTest.Screenshots:"
+            "QtAlertLookTest.TheAlertGrowsWithTheDesktopsLargerText",
             {{"FONTCONFIG_FILE", fonts.File()}, {"EXPECT_DEFAULT_FAMILY", family}});
     }
 }
