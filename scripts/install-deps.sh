@@ -9,7 +9,7 @@ packages=(
   libplist-dev libplist-utils libexpat1-dev
   qt6-base-dev libxcb1-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-gtk-platformtheme
   qt6-wayland dbus-x11
-  fonts-dejavu-core fonts-cantarell
+  fonts-dejavu-core fonts-cantarell fonts-noto-core adwaita-qt6 openbox wmctrl
   python3 xvfb xauth xdotool xclip trash-cli hyperfine gdu
   locales
 )

@@ -13,6 +13,23 @@ constexpr char32_t kBreaking[] = {
     0xFDD1,
 };
 
+// The embeddings, overrides and isolates: dropped, since one in a name could turn the sentence
+// around it.
+constexpr std::string_view kDirectional[] = {
+    "\u202A", "\u202B", "\u202C", "\u202D", "\u202E",  // embeddings, overrides, their end
+    "\u2066", "\u2067", "\u2068", "\u2069",            // isolates and their end
+};
+
+// The length of a directional control at the start of rest; 0 when there is none.
+std::size_t DirectionalLength(std::string_view rest) {
+    for (std::string_view directional : kDirectional) {
+        if (rest.substr(0, directional.size()) == directional) {
+            return directional.size();
+        }
+    }
+    return 0;
+}
+
 // The length of a line-breaking or control character at the start of rest; 0 when there is none.
 std::size_t BreakingLength(std::string_view rest) {
     auto byte = static_cast<unsigned char>(rest[0]);
@@ -42,7 +59,12 @@ std::string OneLineText(const std::string& text) {
     out.reserve(text.size());
     std::string_view rest = text;
     while (!rest.empty()) {
-        std::size_t length = BreakingLength(rest);
+        std::size_t length = DirectionalLength(rest);
+        if (length > 0) {
+            rest.remove_prefix(length);
+            continue;
+        }
+        length = BreakingLength(rest);
         if (length > 0) {
             out.push_back(' ');
         } else {

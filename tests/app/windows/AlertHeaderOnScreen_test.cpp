@@ -29,6 +29,26 @@ int LinesOf(const QString& text) {
     return lines;
 }
 
+// Whether every character of the text before and after the name stands left of the next one as
+// Qt draws the text on one line: the sentence reads in its own order whatever the name holds.
+bool SentenceReadsInOrder(const QString& text, int nameStart, int nameEnd) {
+    QTextLayout layout(text, QApplication::font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    auto inOrder = [&](int from, int to) {
+        for (int i = from; i + 1 < to; ++i) {
+            if (line.cursorToX(i) >= line.cursorToX(i + 1)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return inOrder(0, nameStart) && inOrder(nameEnd + 1, static_cast<int>(text.size())) &&
+           line.cursorToX(nameStart - 1) < line.cursorToX(nameEnd + 1);
+}
+
 class AlertHeaderOnScreen : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
@@ -84,6 +104,40 @@ TEST_F(AlertHeaderOnScreen, ANameShowsOnOneLineWhateverItHolds) {
         QString shown = ShownHeader(window);
         EXPECT_EQ(shown, QString::fromStdString(header));
         EXPECT_EQ(LinesOf(shown), 1);
+    }
+}
+
+TEST_F(AlertHeaderOnScreen, NoDirectionalControlInANameTurnsTheSentenceAround) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"right-to-left override", "\u202EPhoto.app", "Photo.app"},
+        {"left-to-right override", "\u202DPhoto\u202C.app", "Photo.app"},
+        {"right-to-left embedding", "Photo \u202B2\u202C", "Photo 2"},
+        {"left-to-right embedding", "\u202APhoto", "Photo"},
+        {"right-to-left isolate, never closed", "Photo\u2067 2", "Photo 2"},
+        {"left-to-right and first-strong isolates", "\u2066a\u2069\u2068b\u2069", "ab"},
+        {"a pop without a push", "\u2069\u202CPhoto", "Photo"},
+        {"Hebrew with digits stays", "\u05E6\u05D9\u05DC\u05D5\u05DD 2",
+         "\u05E6\u05D9\u05DC\u05D5\u05DD 2"},
+        {"Arabic stays", "\u0627\u0644\u0635\u0648\u0631", "\u0627\u0644\u0635\u0648\u0631"},
+        {"the marks that only mark stay", "a\u200Fb\u200E", "a\u200Fb\u200E"},
+    };
+    const std::string before = "You have attempted to remove the application \"";
+    const std::string after = "\" by simply moving it to Trash.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wndAlertTrashUninstall window;
+        window.FillInHeader(c.name);
+        EXPECT_EQ(window.lblHeader()->Text, before + c.shown + after);
+        QString shown = ShownHeader(window);
+        EXPECT_EQ(shown.toStdString(), before + c.shown + after);
+        int nameStart = static_cast<int>(QString::fromStdString(before).size());
+        int nameEnd = nameStart + static_cast<int>(QString::fromStdString(c.shown).size());
+        EXPECT_TRUE(SentenceReadsInOrder(shown, nameStart, nameEnd)) << shown.toStdString();
     }
 }
 

@@ -50,6 +50,17 @@ std::vector<QImage> QtIcon::ReadIconFile(const QString& iconFile) {
 }
 
 QIcon QtIcon::ThemeIconFor(const QString& itemPath) {
+    QFileInfo item(itemPath);
+    // An application bundle without an icon of its own is an application, not a folder.
+    if (item.isDir() && item.suffix() == QLatin1String("app")) {
+        for (const char* name : {"application-x-executable", "application-default-icon"}) {
+            QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+            if (!icon.isNull()) {
+                return icon;
+            }
+        }
+        return QFileIconProvider().icon(QFileIconProvider::File);
+    }
     QMimeType type = QMimeDatabase().mimeTypeForFile(itemPath);
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) {

@@ -14,6 +14,7 @@ class QtIcon : public platform::Icon {
   public:
     // The images of an icon family file; none when it cannot be read.
     static std::vector<QImage> ReadIconFile(const QString& iconFile);
+    // The theme's icon for the item's type; an application's for an application bundle.
     static QIcon ThemeIconFor(const QString& itemPath);
 
     QtIcon(QIcon icon, std::vector<QImage> familyImages)

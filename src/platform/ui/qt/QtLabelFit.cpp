@@ -1,6 +1,10 @@
 #include "platform/ui/qt/QtLabelFit.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
+#include <QStyle>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -16,35 +20,72 @@ struct LaidOutLine {
     double bottom;
 };
 
-std::vector<LaidOutLine> LayOut(const QString& text, const QFont& font, double width, bool wrap) {
-    QTextLayout layout(text, font);
+// How far the line's glyphs reach above and below its baseline.
+struct Ink {
+    double above = 0;
+    double below = 0;
+};
+
+Ink InkOf(const QTextLine& line) {
+    Ink ink;
+    double baseline = line.y() + line.ascent();
+    for (const QGlyphRun& run : line.glyphRuns()) {
+        QRawFont font = run.rawFont();
+        QList<quint32> glyphs = run.glyphIndexes();
+        QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            QRectF box = font.boundingRect(glyphs[i]).translated(positions[i]);
+            if (box.isEmpty()) {
+                continue;
+            }
+            ink.above = std::max(ink.above, baseline - box.top());
+            ink.below = std::max(ink.below, box.bottom() - baseline);
+        }
+    }
+    return ink;
+}
+
+QTextOption LabelOption(const QLabel& label) {
     QTextOption option;
-    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
-    layout.setTextOption(option);
+    option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setTextDirection(label.layoutDirection());
+    option.setAlignment(QStyle::visualAlignment(label.layoutDirection(), label.alignment()) &
+                        Qt::AlignHorizontal_Mask);
+    return option;
+}
+
+// Lays the text out in width, each line under the one before by the font's own line height, or
+// by what the glyphs of the two lines need where that is more.
+std::vector<LaidOutLine> LayOut(QTextLayout& layout, double width) {
+    QFontMetricsF metrics(layout.font());
     std::vector<LaidOutLine> lines;
-    double y = 0;
+    double baseline = 0;
+    double below = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        lines.push_back({line.textStart(), y});
+        line.setPosition(QPointF(0, 0));
+        Ink ink = InkOf(line);
+        double above = std::max(metrics.ascent(), ink.above);
+        baseline = lines.empty() ? above : baseline + std::max(metrics.height(), below + above);
+        below = std::max(metrics.descent(), ink.below);
+        line.setPosition(QPointF(0, baseline - line.ascent()));
+        lines.push_back({line.textStart(), baseline + below});
     }
     layout.endLayout();
     return lines;
 }
 
-// Whether the label, as it stands, shows its whole text inside its box. The label's own measure
-// is asked as well as a plain layout, so that neither way of drawing it cuts a line.
+std::vector<LaidOutLine> LayOut(const QLabel& label, const QString& text, const QFont& font) {
+    QTextLayout layout(text, font);
+    layout.setTextOption(LabelOption(label));
+    return LayOut(layout, label.contentsRect().width());
+}
+
+// Whether the label, as it stands, shows its whole text inside its box.
 bool Fits(const QLabel& label) {
-    QRect box = label.contentsRect();
-    std::vector<LaidOutLine> lines =
-        LayOut(label.text(), label.font(), box.width(), label.wordWrap());
-    if (!lines.empty() && lines.back().bottom > box.height()) {
-        return false;
-    }
-    int needed = label.wordWrap() ? label.heightForWidth(label.width()) : -1;
-    return needed <= label.height();
+    std::vector<LaidOutLine> lines = LayOut(label, label.text(), label.font());
+    return lines.empty() || lines.back().bottom <= label.contentsRect().height();
 }
 
 // The text cut after the first kept lines, the last of them ended by an ellipsis.
@@ -64,11 +105,11 @@ QString Shortened(const QString& text, const QFont& font, double width,
 
 }  // namespace
 
-void FitLabelText(QLabel& label, const QString& text) {
+void FitLabelText(QLabel& label, const QString& text, int leastPixels) {
     label.setText(text);
     QFont font = label.font();
     int pixels = font.pixelSize();
-    while (!Fits(label) && pixels > kLeastLabelPixels) {
+    while (!Fits(label) && pixels > leastPixels) {
         font.setPixelSize(--pixels);
         label.setFont(font);
     }
@@ -76,7 +117,7 @@ void FitLabelText(QLabel& label, const QString& text) {
         return;
     }
     QRect box = label.contentsRect();
-    std::vector<LaidOutLine> lines = LayOut(text, font, box.width(), label.wordWrap());
+    std::vector<LaidOutLine> lines = LayOut(label, text, font);
     size_t kept = 0;
     while (kept < lines.size() && lines[kept].bottom <= box.height()) {
         ++kept;
@@ -88,6 +129,26 @@ void FitLabelText(QLabel& label, const QString& text) {
             return;
         }
     }
+}
+
+void FittedLabel::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    QRect box = contentsRect();
+    QTextLayout layout(text(), font());
+    layout.setTextOption(LabelOption(*this));
+    LayOut(layout, box.width());
+    QList<QTextLayout::FormatRange> selections;
+    if (hasSelectedText()) {
+        QTextLayout::FormatRange selected;
+        selected.start = selectionStart();
+        selected.length = static_cast<int>(selectedText().size());
+        selected.format.setBackground(palette().brush(QPalette::Highlight));
+        selected.format.setForeground(palette().brush(QPalette::HighlightedText));
+        selections.append(selected);
+    }
+    painter.setPen(palette().color(foregroundRole()));
+    painter.setClipRect(box);
+    layout.draw(&painter, box.topLeft(), selections);
 }
 
 }  // namespace gui

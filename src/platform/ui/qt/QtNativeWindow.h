@@ -10,13 +10,16 @@ namespace gui {
 // The native window of a shown Qt window.
 class QtNativeWindow : public platform::NativeWindow {
   public:
-    explicit QtNativeWindow(QWidget* widget) : widget_(widget) {}
+    // scale: the widget's pixels per point of the window's layout.
+    QtNativeWindow(QWidget* widget, double scale) : widget_(widget), scale_(scale) {}
 
-    // The widget's device pixel ratio; raises NilObjectException once the widget is gone.
+    // The picture density for the widget's screen and scale: 2 for any device pixels per point
+    // above 1, else 1; raises NilObjectException once the widget is gone.
     double BackingScaleFactor() override;
 
   private:
     QPointer<QWidget> widget_;
+    double scale_;
 };
 
 }  // namespace gui

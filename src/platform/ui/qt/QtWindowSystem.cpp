@@ -1,7 +1,9 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,11 +12,18 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+#include <QTransform>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +36,7 @@
 #include "platform/ui/qt/QtGuiModule.h"
 #include "platform/ui/qt/QtLabelFit.h"
 #include "platform/ui/qt/QtNativeWindow.h"
+#include "platform/ui/qt/QtWindowIcon.h"
 
 namespace gui {
 namespace {
@@ -57,20 +67,136 @@ class HandlerFailure {
     std::exception_ptr failure_;
 };
 
-// A window's Qt dialog: Return presses the default button (QDialog's own handling), Escape the
-// cancel button; the close box closes it without pressing anything.
+// A window's Qt dialog, with the keys of the desktop: Return presses the focused button, and the
+// default button while no other has the focus; Space the focused button (the button's own
+// handling); Escape the cancel button. The close box closes it without pressing anything.
+//
+// A pressed button's handler may wait for the main application for a long time: it runs on a
+// worker thread while the dialog goes on painting and answering the window manager, taking no
+// input, so that nothing is pressed twice; the close box waits for the handler to end.
 class AlertDialog : public QDialog {
   public:
+    QPointer<QPushButton> defaultButton;
     QPointer<QPushButton> cancelButton;
+    // The layout's points to the dialog's: above 1 where the desktop asks for larger text.
+    double scale = 1.0;
+
+    int Scaled(int points) const { return static_cast<int>(std::lround(points * scale)); }
+
+    // Runs handler to its end, the dialog painting meanwhile; what it raises is raised here.
+    template <class Handler>
+    void RunWhilePainting(Handler handler) {
+        if (busy_) {
+            return;
+        }
+        busy_ = true;
+        QEventLoop waiting;
+        std::exception_ptr raised;
+        std::thread worker([&] {
+            try {
+                handler();
+            } catch (...) {
+                raised = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        waiting.exec();
+        worker.join();
+        busy_ = false;
+        if (raised) {
+            std::rethrow_exception(raised);
+        }
+        if (closeAsked_ && isVisible()) {
+            close();
+        }
+    }
+
+    bool Busy() const { return busy_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-            cancelButton != nullptr && cancelButton->isVisible() && cancelButton->isEnabled()) {
-            cancelButton->click();
-            return;
+        Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier) {
+            QPushButton* pressed = nullptr;
+            if (event->key() == Qt::Key_Escape) {
+                pressed = cancelButton;
+            } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+                auto* focused = qobject_cast<QPushButton*>(focusWidget());
+                pressed = focused != nullptr ? focused : defaultButton.data();
+            }
+            if (pressed != nullptr && pressed->isVisible() && pressed->isEnabled()) {
+                pressed->click();
+                return;
+            }
         }
         QDialog::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        if (busy_) {
+            closeAsked_ = true;
+            event->ignore();
+            return;
+        }
+        QDialog::closeEvent(event);
+    }
+
+    // A window manager that minimises, maximises or fills the screen with the fixed alert
+    // anyway gets it back as it was: a minimised modal alert would be lost.
+    void changeEvent(QEvent* event) override {
+        QDialog::changeEvent(event);
+        if (event->type() == QEvent::WindowStateChange && windowState() != Qt::WindowNoState) {
+            QTimer::singleShot(0, this, [this] {
+                setWindowState(Qt::WindowNoState);
+                showNormal();
+                raise();
+                activateWindow();
+            });
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // While a handler runs, input is dropped, not kept for later.
+        if (busy_ && (event->isInputEvent() || event->type() == QEvent::ShortcutOverride ||
+                      event->type() == QEvent::Shortcut)) {
+            return true;
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+
+  public:
+    AlertDialog() { qApp->installEventFilter(this); }
+    ~AlertDialog() override { qApp->removeEventFilter(this); }
+    AlertDialog(const AlertDialog&) = delete;
+    AlertDialog& operator=(const AlertDialog&) = delete;
+
+  private:
+    bool busy_ = false;
+    bool closeAsked_ = false;
+};
+
+// A push button whose caption always shows whole: where the style's margins leave less height
+// than a line of the caption's font, the caption is drawn in the height it needs (within the
+// button) instead of cut.
+class CaptionButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        int needed = fontMetrics().height();
+        if (contents.height() >= needed || needed > height()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter painter(this);
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        QStyleOptionButton label = option;
+        label.rect = QRect(contents.left(), (height() - needed) / 2, contents.width(), needed);
+        painter.drawControl(QStyle::CE_PushButtonLabel, label);
     }
 };
 
@@ -83,10 +209,17 @@ class CanvasWidget : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
+        // The canvas draws in the layout's points.
+        painter.scale(dialog_.scale, dialog_.scale);
         QtPainterGraphics g(painter);
         std::vector<platform::Rect> areas;
         for (const QRect& rect : event->region()) {
-            areas.push_back(platform::MakeRect(rect.x(), rect.y(), rect.width(), rect.height()));
+            QRect drawn = QTransform::fromScale(dialog_.scale, dialog_.scale)
+                              .inverted()
+                              .mapRect(QRectF(rect))
+                              .toAlignedRect();
+            areas.push_back(
+                platform::MakeRect(drawn.x(), drawn.y(), drawn.width(), drawn.height()));
         }
         failure_.Run(dialog_, [&] { canvas_.Event_Paint(g, areas); });
     }
@@ -114,14 +247,15 @@ Qt::Alignment LabelAlignment(int textAlign) {
     }
 }
 
-QWidget* NewLabelWidget(platform::Label& label, QWidget& parent) {
-    auto* widget = new QLabel(&parent);
+QWidget* NewLabelWidget(platform::Label& label, AlertDialog& parent) {
+    auto* widget = new FittedLabel(&parent);
     // Texts are shown as they stand: a name in the header is never read as markup.
     widget->setTextFormat(Qt::PlainText);
     widget->setText(QString::fromStdString(label.Text));
     widget->setWordWrap(label.Multiline);
     widget->setAlignment(LabelAlignment(label.TextAlign));
-    widget->setFont(ControlFont(label.TextFont, label.Bold, label.Italic, label.Underline));
+    widget->setFont(
+        ControlFont(label.TextFont, label.Bold, label.Italic, label.Underline, parent.scale));
     if (label.Selectable) {
         widget->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
@@ -137,16 +271,21 @@ QWidget* NewLabelWidget(platform::Label& label, QWidget& parent) {
 
 QWidget* NewButtonWidget(platform::PushButton& button, AlertDialog& dialog,
                          HandlerFailure& failure) {
-    auto* widget = new QPushButton(QString::fromStdString(button.Caption), &dialog);
-    widget->setFont(ControlFont(button.TextFont, button.Bold, button.Italic, button.Underline));
-    // Return presses the default button, whichever button has the focus.
+    auto* widget = new CaptionButton(QString::fromStdString(button.Caption), &dialog);
+    widget->setFont(
+        ControlFont(button.TextFont, button.Bold, button.Italic, button.Underline, dialog.scale));
+    // The default button keeps the default's look while another has the focus; Return goes to
+    // the focused one (AlertDialog).
     widget->setAutoDefault(false);
     widget->setDefault(button.Default);
+    if (button.Default) {
+        dialog.defaultButton = widget;
+    }
     if (button.Cancel) {
         dialog.cancelButton = widget;
     }
     QObject::connect(widget, &QPushButton::clicked, &dialog, [&button, &dialog, &failure] {
-        failure.Run(dialog, [&button] { button.Push(); });
+        failure.Run(dialog, [&] { dialog.RunWhilePainting([&button] { button.Push(); }); });
     });
     return widget;
 }
@@ -192,11 +331,11 @@ void ApplyWindowRecord(const platform::Window& window, AlertDialog& dialog) {
     dialog.setWindowFlags(flags);
     dialog.setWindowTitle(QString::fromStdString(window.Title));
     if (window.Resizeable) {
-        dialog.setMinimumSize(window.MinWidth, window.MinHeight);
-        dialog.setMaximumSize(window.MaxWidth, window.MaxHeight);
-        dialog.resize(window.Width, window.Height);
+        dialog.setMinimumSize(dialog.Scaled(window.MinWidth), dialog.Scaled(window.MinHeight));
+        dialog.setMaximumSize(dialog.Scaled(window.MaxWidth), dialog.Scaled(window.MaxHeight));
+        dialog.resize(dialog.Scaled(window.Width), dialog.Scaled(window.Height));
     } else {
-        dialog.setFixedSize(window.Width, window.Height);
+        dialog.setFixedSize(dialog.Scaled(window.Width), dialog.Scaled(window.Height));
     }
     if (window.HasBackColor) {
         QPalette palette = dialog.palette();
@@ -249,8 +388,8 @@ void PlaceWindow(const platform::Window& window, AlertDialog& dialog) {
 // The window's native window, for the length of its showing.
 class NativeWindowScope {
   public:
-    NativeWindowScope(platform::Window& window, QWidget& widget)
-        : window_(window), native_(&widget) {
+    NativeWindowScope(platform::Window& window, AlertDialog& dialog)
+        : window_(window), native_(&dialog, dialog.scale) {
         window_.SetNative(&native_);
     }
     ~NativeWindowScope() { window_.SetNative(nullptr); }
@@ -266,6 +405,7 @@ class QtWindowSystem : public platform::WindowSystem {
   public:
     void ShowModal(platform::Window& window) override {
         AlertDialog dialog;
+        dialog.scale = DesktopTextScale();
         HandlerFailure failure;
         ApplyWindowRecord(window, dialog);
         NativeWindowScope native(window, dialog);
@@ -277,9 +417,10 @@ class QtWindowSystem : public platform::WindowSystem {
         for (auto& [control, widget] : widgets) {
             failure.Run(dialog, [control = control] { control->Event_Open(); });
             // Open may have moved or resized the control.
-            widget->setGeometry(control->Left, control->Top, control->Width, control->Height);
+            widget->setGeometry(dialog.Scaled(control->Left), dialog.Scaled(control->Top),
+                                dialog.Scaled(control->Width), dialog.Scaled(control->Height));
             if (auto* label = qobject_cast<QLabel*>(widget)) {
-                FitLabelText(*label, label->text());
+                FitLabelText(*label, label->text(), dialog.Scaled(kLeastLabelPixels));
             }
             widget->setVisible(control->Visible);
         }
@@ -292,6 +433,11 @@ class QtWindowSystem : public platform::WindowSystem {
         failure.RaiseIfAny();
 
         shown_.emplace_back(&window, &dialog);
+        // So that a taskbar can show the alert as the helper's; the title stays as it is.
+        QIcon icon = BundleWindowIcon(ModuleFile());
+        if (!icon.isNull()) {
+            dialog.setWindowIcon(icon);
+        }
         PlaceWindow(window, dialog);
         KeepTitleEmpty(window, dialog);
         dialog.show();
@@ -305,10 +451,13 @@ class QtWindowSystem : public platform::WindowSystem {
         failure.RaiseIfAny();
     }
 
+    // Called from a handler, which runs on a worker thread: the dialog closes on its own thread.
     void Close(platform::Window& window) override {
         for (auto& [shownWindow, dialog] : shown_) {
             if (shownWindow == &window) {
-                dialog->done(QDialog::Accepted);
+                QMetaObject::invokeMethod(
+                    dialog, [dialog = dialog] { dialog->done(QDialog::Accepted); },
+                    Qt::AutoConnection);
             }
         }
     }

@@ -21,11 +21,14 @@ constexpr char kChildVariable[] = "GUI_TESTS_CHILD";
 
 }  // namespace
 
-PictureBundle::PictureBundle(bool withPictures) {
+PictureBundle::PictureBundle(bool withPictures, bool withIconFamily) {
     std::string contents = Folder() + "/Contents";
     std::filesystem::create_directories(contents + "/Resources");
     std::filesystem::copy_file(ResourceFile("Info.plist"), contents + "/Info.plist");
-    std::filesystem::copy_file(ResourceFile("AppIcon.icns"), contents + "/Resources/AppIcon.icns");
+    if (withIconFamily) {
+        std::filesystem::copy_file(ResourceFile("AppIcon.icns"),
+                                   contents + "/Resources/AppIcon.icns");
+    }
     if (withPictures) {
         for (const char* name : {"picAppIcon.png", "picAppIcon@2x.png"}) {
             std::filesystem::copy_file(ResourceFile(name), contents + "/Resources/" + name);
@@ -84,6 +87,19 @@ void ExpectIconDrawn(const QImage& shot, const std::string& pictureFile, int sca
     EXPECT_EQ(differing, 0);
 }
 
+// The lowest row of the image that holds a pixel other than the background's; -1 when none.
+int LowestInk(const QImage& image, QRgb background) {
+    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = rgb.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < rgb.width(); ++x) {
+            if (rgb.pixel(x, y) != background) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
 void ExpectLabelFits(const QLabel& label, const std::string& fullText) {
     SCOPED_TRACE(label.objectName().toStdString() + " at " +
                  std::to_string(label.font().pixelSize()) + " px in " +
@@ -94,19 +110,26 @@ void ExpectLabelFits(const QLabel& label, const std::string& fullText) {
     QTextOption option;
     option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
-    double bottom = 0;
     int lines = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(box.width());
-        line.setPosition(QPointF(0, bottom));
-        bottom += line.height();
         ++lines;
         EXPECT_LE(line.naturalTextWidth(), box.width()) << "line " << lines;
     }
     layout.endLayout();
-    EXPECT_LE(bottom, box.height()) << lines << " lines";
-    EXPECT_LE(label.heightForWidth(label.width()), label.height());
+    // Drawn with all the room below it that it could want, the text still ends inside the box.
+    QLabel& drawn = const_cast<QLabel&>(label);
+    QSize size = drawn.size();
+    drawn.resize(size.width(), size.height() * 4);
+    QImage tall = drawn.grab().toImage();
+    drawn.resize(size);
+    double ratio = tall.devicePixelRatio();
+    QRgb background = label.palette().color(label.backgroundRole()).rgb();
+    int lowest = LowestInk(tall, background);
+    EXPECT_GE(lowest, 0) << "nothing drawn";
+    EXPECT_LT(lowest, static_cast<int>(std::ceil(box.bottom() * ratio)) + 1)
+        << "drawn below the box: " << lowest / ratio << " px of " << box.height();
     QString full = QString::fromStdString(fullText);
     QString shown = label.text();
     if (shown != full) {
@@ -154,6 +177,34 @@ void ExpectChildPasses(const std::string& test, const std::map<std::string, std:
     EXPECT_NE(child.text.find("[  PASSED  ] 1 test."), std::string::npos)
         << test << " did not run in its own process:\n"
         << child.text;
+}
+
+void ExpectChildrenPass(const std::string& filter,
+                        const std::map<std::string, std::string>& extra) {
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::map<std::string, std::string> environment = EnvironmentWith(extra);
+    environment[kChildVariable] = "1";
+    ChildOutput child = RunChild({self, "--gtest_filter=" + filter}, environment, STDOUT_FILENO);
+    EXPECT_EQ(child.exitStatus, 0) << filter << " failed in its own process:\n" << child.text;
+    EXPECT_NE(child.text.find("[  PASSED  ]"), std::string::npos)
+        << filter << " did not run in its own process:\n"
+        << child.text;
+    EXPECT_EQ(child.text.find("[  PASSED  ] 0 tests"), std::string::npos) << filter;
+}
+
+DefaultSansSerif::DefaultSansSerif(const std::string& family) {
+    WriteFile(File(),
+              "<?xml version=\"1.0\"?>\n"
+              "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+              "<fontconfig>\n"
+              "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+              "  <match target=\"pattern\">\n"
+              "    <test qual=\"any\" name=\"family\"><string>sans-serif</string></test>\n"
+              "    <edit name=\"family\" mode=\"prepend\" binding=\"strong\"><string>" +
+                  family +
+                  "</string></edit>\n"
+                  "  </match>\n"
+                  "</fontconfig>\n");
 }
 
 bool InChild() {

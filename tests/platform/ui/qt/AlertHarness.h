@@ -18,11 +18,11 @@ class LinkedModule : public platform::GuiModuleSource {
     platform::GuiModule* Module() override { return Sarventide4HelperGuiModule(); }
 };
 
-// A bundle of the helper's with the project's Info.plist and icon family in its Resources, and
-// the two bundle pictures unless told otherwise.
+// A bundle of the helper's with the project's Info.plist, and the icon family and the two bundle
+// pictures in its Resources unless told otherwise.
 class PictureBundle : public platform::ApplicationBundle {
   public:
-    explicit PictureBundle(bool withPictures = true);
+    explicit PictureBundle(bool withPictures = true, bool withIconFamily = true);
     platform::FolderItemPtr BundleFolder() override {
         return std::make_shared<platform::FolderItem>(Folder());
     }
@@ -64,6 +64,20 @@ double MostContrastIn(const QImage& shot, const QRect& rect, QRgb background);
 // one's: for what Qt takes once, when it starts (the scale, the theme), and for pictures that the
 // program keeps once loaded. The test fails unless the child ran it and it passed.
 void ExpectChildPasses(const std::string& test, const std::map<std::string, std::string>& extra);
+
+// As ExpectChildPasses, for every test the filter names; the child must run at least one.
+void ExpectChildrenPass(const std::string& filter, const std::map<std::string, std::string>& extra);
+
+// A fontconfig file of its own that makes family the default sans-serif, on top of the
+// system's configuration; for FONTCONFIG_FILE.
+class DefaultSansSerif {
+  public:
+    explicit DefaultSansSerif(const std::string& family);
+    std::string File() const { return dir_.Path() + "/fonts.conf"; }
+
+  private:
+    TempDir dir_;
+};
 
 // True in a program that ExpectChildPasses started.
 bool InChild();

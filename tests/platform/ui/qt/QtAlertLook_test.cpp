@@ -2,9 +2,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileIconProvider>
 #include <QFontInfo>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -56,7 +63,9 @@ std::unique_ptr<AlertWindow> NewAlert(const Alert& alert) {
 class DesktopFont {
   public:
     explicit DesktopFont(const char* family) : previous_(QApplication::font()) {
-        QApplication::setFont(QFont(QString::fromLatin1(family)));
+        QFont font = previous_;  // at the size the desktop gave
+        font.setFamilies({QString::fromLatin1(family)});
+        QApplication::setFont(font);
     }
     ~DesktopFont() { QApplication::setFont(previous_); }
     DesktopFont(const DesktopFont&) = delete;
@@ -184,6 +193,98 @@ TEST_F(QtAlertLookTest, AShortTextKeepsItsFontAndALongOneStepsDownToAnEllipsis) 
     }
 }
 
+// Names in scripts and with characters whose fonts have tall lines show whole, and where their
+// glyphs are no taller than Latin ones the header keeps the size a Latin name gets.
+TEST_F(QtAlertLookTest, ANameInAnotherScriptFitsAsDrawn) {
+    struct Name {
+        const char* what;
+        const char* name;
+        bool latinSize;
+    };
+    const Name names[] = {
+        // Its font's glyphs reach higher than Latin ones.
+        {"tibetan", "\u0F56\u0F7C\u0F51\u0F0B\u0F61\u0F72\u0F42", false},
+        {"emoji", "Photo \U0001F4F7", true},
+        {"bidi", "\u202EPhoto.app", true},
+    };
+    for (const char* family : {"Noto Sans", "DejaVu Sans", "Cantarell"}) {
+        DesktopFont font(family);
+        int latinPixels = 0;
+        {
+            std::unique_ptr<AlertWindow> latin = NewAlert({false, "Photo Organizer", ""});
+            ShowAndAct(*latin, [&](QDialog& dialog) {
+                latinPixels = dialog.findChild<QLabel*>("lblHeader")->font().pixelSize();
+            });
+        }
+        for (const Name& n : names) {
+            SCOPED_TRACE(std::string(family) + ", " + n.what);
+            wndAlertTrashUninstall window;
+            window.FillInHeader(n.name);
+            ShowAndAct(window, [&](QDialog& dialog) {
+                std::string file = std::string("wndAlertTrashUninstall-") + n.what + "-" + family;
+                std::replace(file.begin(), file.end(), ' ', '-');
+                Screenshot(dialog, file);
+                auto* header = dialog.findChild<QLabel*>("lblHeader");
+                ExpectLabelFits(*header, window.lblHeader()->Text);
+                EXPECT_EQ(header->text().toStdString(), window.lblHeader()->Text);
+                if (n.latinSize) {
+                    EXPECT_EQ(header->font().pixelSize(), latinPixels);
+                }
+            });
+        }
+    }
+}
+
+namespace {
+
+// How many rows of the button's middle hold the caption's ink: pixels that stand out from the
+// button's face at least half as much as its darkest ink does.
+int CaptionRows(const QImage& shot) {
+    QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    int margin = static_cast<int>(6 * shot.devicePixelRatio());
+    QRgb face = image.pixel(margin / 2, image.height() / 2);
+    double most =
+        MostContrastIn(image, QRect(margin, 0, image.width() - 2 * margin, image.height()), face);
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        QRect row(margin, y, image.width() - 2 * margin, 1);
+        if (MostContrastIn(image, row, face) >= 1 + (most - 1) / 2) {
+            ++rows;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+// A style with wide margins (Adwaita's for Qt) leaves a 20-pixel button too little height for
+// its caption's line: the caption still shows whole, as in a button with all the room it wants.
+TEST_F(QtAlertLookTest, ButtonCaptionsShowWholeWhateverTheStylesMargins) {
+    if (!InChild()) {
+        ExpectChildPasses("QtAlertLookTest.ButtonCaptionsShowWholeWhateverTheStylesMargins",
+                          {{"QT_STYLE_OVERRIDE", "Adwaita"}});
+    }
+    std::string style = QApplication::style()->name().toStdString();
+    std::unique_ptr<AlertWindow> window = NewAlert(kAlerts[1]);
+    ShowAndAct(*window, [&](QDialog& dialog) {
+        // As on a desktop, where the alert comes up active: some styles grey an inactive one.
+        dialog.activateWindow();
+        QApplication::processEvents();
+        Screenshot(dialog, "wndAlertTrashUninstall-style-" + style);
+        for (const char* name : {"btnLaunch", "btnCancel", "btnSettings"}) {
+            SCOPED_TRACE(style + ", " + name);
+            auto* button = dialog.findChild<QPushButton*>(name);
+            QImage shown = button->grab().toImage();
+            QSize size = button->size();
+            button->resize(size.width(), size.height() * 2);
+            QImage roomy = button->grab().toImage();
+            button->resize(size);
+            EXPECT_GT(CaptionRows(roomy), 0);
+            EXPECT_EQ(CaptionRows(shown), CaptionRows(roomy));
+        }
+    });
+}
+
 TEST_F(QtAlertLookTest, TheDefaultTextColourIsThePalettesAnyOtherAsGiven) {
     DarkPalette dark;
     struct Case {
@@ -237,6 +338,41 @@ TEST_F(QtAlertLookTest, WithoutTheBundlePicturesTheCanvasShowsTheHelpersOwnIcon)
         QImage shot =
             Screenshot(dialog, "wndAlertTrashUninstall-fallback@" + std::to_string(scale) + "x");
         ExpectIconDrawn(shot, scale == 2 ? "picAppIcon@2x.png" : "picAppIcon.png", scale);
+    });
+}
+
+// With neither the pictures nor an icon family in the bundle, the canvas shows an application's
+// icon from the theme, not a folder's.
+TEST_F(QtAlertLookTest, WithNoPictureAtAllTheCanvasShowsAnApplicationsIcon) {
+    if (!InChild()) {
+        ExpectChildPasses("QtAlertLookTest.WithNoPictureAtAllTheCanvasShowsAnApplicationsIcon",
+                          {{"QT_SCALE_FACTOR", "1"}});
+        return;
+    }
+    PictureBundle bare(false, false);
+    platform::Service<platform::ApplicationBundle>::Override nothing{bare};
+    std::unique_ptr<AlertWindow> window = NewAlert(kAlerts[1]);
+    ShowAndAct(*window, [&](QDialog& dialog) {
+        Screenshot(dialog, "wndAlertTrashUninstall-no-picture");
+        QImage canvas = dialog.findChild<QWidget*>("cvsAppIcon")
+                            ->grab()
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+        QImage ground(canvas.size(), QImage::Format_ARGB32);
+        ground.fill(dialog.palette().color(QPalette::Window));
+        EXPECT_NE(canvas, ground) << "nothing drawn";
+        QImage folder = ground;
+        {
+            QPainter painter(&folder);
+            QFileIconProvider().icon(QFileIconProvider::Folder).paint(&painter, folder.rect());
+        }
+        EXPECT_NE(canvas, folder) << "a folder's icon";
+        QImage theme = ground;
+        {
+            QPainter painter(&theme);
+            QIcon::fromTheme("folder").paint(&painter, theme.rect());
+        }
+        EXPECT_NE(canvas, theme) << "the theme's folder";
     });
 }
 
@@ -317,4 +453,54 @@ TEST_F(QtAlertLookTest, Screenshots) {
             }
         });
     }
+}
+
+// A desktop whose UI font is larger than its default 11 points grows the whole alert by as much,
+// layout and fonts alike.
+TEST_F(QtAlertLookTest, TheAlertGrowsWithTheDesktopsLargerText) {
+    if (!InChild()) {
+        XvfbServer server;  // GTK reads its settings only with a display
+        ASSERT_FALSE(server.Display().empty());
+        TempDir config;
+        WriteFile(config.Path() + "/gtk-3.0/settings.ini",
+                  "[Settings]\ngtk-font-name=Cantarell 16\n");
+        ExpectChildPasses("QtAlertLookTest.TheAlertGrowsWithTheDesktopsLargerText",
+                          {{"QT_QPA_PLATFORMTHEME", "gtk3"},
+                           {"GTK_THEME", "Adwaita"},
+                           {"XDG_CONFIG_HOME", config.Path()},
+                           {"DISPLAY", server.Display()},
+                           {"GSETTINGS_BACKEND", "memory"},
+                           {"NO_AT_BRIDGE", "1"}});
+        return;
+    }
+    ASSERT_EQ(QApplication::font().pointSizeF(), 16);
+    const double scale = 16.0 / 11.0;
+    auto scaled = [&](int points) { return static_cast<int>(std::lround(points * scale)); };
+    std::unique_ptr<AlertWindow> window = NewAlert(kAlerts[0]);
+    ShowAndAct(*window, [&](QDialog& dialog) {
+        Screenshot(dialog, "wndAlertTrashSize-large-text");
+        EXPECT_EQ(dialog.size(), QSize(scaled(480), scaled(145)));
+        struct Expected {
+            const char* name;
+            QRect points;
+        };
+        for (const Expected& want : {Expected{"cvsAppIcon", QRect(24, 15, 64, 64)},
+                                     Expected{"lblHeader", QRect(104, 15, 352, 34)},
+                                     Expected{"btnLaunch", QRect(309, 105, 147, 20)}}) {
+            SCOPED_TRACE(want.name);
+            EXPECT_EQ(dialog.findChild<QWidget*>(want.name)->geometry(),
+                      QRect(scaled(want.points.x()), scaled(want.points.y()),
+                            scaled(want.points.width()), scaled(want.points.height())));
+        }
+        auto* header = dialog.findChild<QLabel*>("lblHeader");
+        EXPECT_GT(header->font().pixelSize(), 13);
+        EXPECT_LE(header->font().pixelSize(), scaled(13));
+        for (QLabel* label : Labels(dialog)) {
+            auto* control = dynamic_cast<platform::Label*>(
+                window->ControlByName(label->objectName().toStdString()));
+            ExpectLabelFits(*label, control->Text);
+            EXPECT_EQ(label->text().toStdString(), control->Text);
+        }
+        EXPECT_GT(dialog.findChild<QPushButton*>("btnLaunch")->font().pixelSize(), 13);
+    });
 }

@@ -211,12 +211,12 @@ TEST_F(QtPicturesTest, DrawPictureZVQPaintsThePairSharplyAtScaleTwo) {
 }
 
 // The backing scale factor of a widget shown off screen, through the program's own window.
-float ShownWindowFactor() {
+float ShownWindowFactor(double layoutScale = 1.0) {
     platform::Gui()->Pictures();  // the module starts Qt
     QWidget widget;
     widget.resize(64, 64);
     widget.show();
-    gui::QtNativeWindow native(&widget);
+    gui::QtNativeWindow native(&widget, layoutScale);
     platform::Window window;
     window.SetNative(&native);
     return Core::BackingScaleFactorZVQ(&window);
@@ -226,12 +226,14 @@ TEST_F(QtPicturesTest, AWindowAnswersItsDevicePixelRatio) {
     const char* factor = std::getenv("QT_SCALE_FACTOR");
     if (factor == nullptr || std::string(factor) == "1") {
         EXPECT_EQ(ShownWindowFactor(), 1.0f);
+        // A layout grown for larger text is a denser screen to the pictures.
+        EXPECT_EQ(ShownWindowFactor(16.0 / 11.0), 2.0f);
     }
     // Once the widget is gone the factor cannot be learnt.
     platform::Window window;
     {
         auto* widget = new QWidget;
-        gui::QtNativeWindow native(widget);
+        gui::QtNativeWindow native(widget, 1.0);
         window.SetNative(&native);
         delete widget;
         EXPECT_EQ(Core::BackingScaleFactorZVQ(&window), 1.0f);
