@@ -110,6 +110,7 @@ TEST(PlistLimits, NestingIsMeasuredAsTheParserSeesIt) {
         for (int i = 0; i < depth; ++i) {
             xml += open;
         }
+        xml += "<true/>";
         for (int i = 0; i < depth; ++i) {
             xml += close;
         }
@@ -120,7 +121,7 @@ TEST(PlistLimits, NestingIsMeasuredAsTheParserSeesIt) {
               platform::PlistVerdict::Within);
     EXPECT_EQ(platform::CheckPlistLimits(nested("<array a=\"/>\">", "</array>", 3), two),
               platform::PlistVerdict::TooDeep);
-    EXPECT_EQ(platform::CheckPlistLimits(nested("<dict>", "</dict>", 3), two),
+    EXPECT_EQ(platform::CheckPlistLimits(nested("<dict><key>k</key>", "</dict>", 3), two),
               platform::PlistVerdict::TooDeep);
     // Markup inside a comment, a processing instruction or CDATA is no markup.
     EXPECT_EQ(platform::CheckPlistLimits(
