@@ -300,7 +300,8 @@ const std::vector<PlistFixture>& PlistFixtures() {
                         "<key>e</key><string>&outside;</string>");
          })},
         {"more than a million values", false,
-         file([] { return WideXmlPlist(static_cast<int>(platform::kPlistBounds.maxValues)); })},
+         file([] { return WideXmlPlist(static_cast<int>(platform::kPlistBounds.maxValues)); }),
+         true},
         // A NUL in a text: XML refuses it as a reference; raw, and in binary lists, a text ends
         // at it.
         {"a NUL as a character reference", false,

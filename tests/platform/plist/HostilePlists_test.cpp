@@ -160,7 +160,11 @@ constexpr int kFixtureValues = 7;
 // Each bound of the reader, exactly at it and one past it, through the reader and its check.
 TEST(PlistLimits, EachBoundHoldsExactlyAtItAndRefusesOnePast) {
     const int atValues = static_cast<int>(platform::kPlistBounds.maxValues) - kFixtureValues;
+    // A million values take minutes in the sanitizer build: there the normal build tests them.
     for (const bool binary : {false, true}) {
+        if (kSanitizedBuild) {
+            break;
+        }
         SCOPED_TRACE(binary ? "binary" : "XML");
         const auto wide = binary ? WideBinaryPlist : WideXmlPlist;
         const std::string at = wide(atValues);
