@@ -30,6 +30,9 @@ class HostilePlistsRunTest : public ::testing::TestWithParam<PlistFixture> {
 
 TEST_P(HostilePlistsRunTest, TheRunEndsWellAndLaterSwitchesRun) {
     const PlistFixture& fixture = GetParam();
+    if (fixture.large && kSanitizedBuild) {
+        GTEST_SKIP() << "large fixtures run in the normal build";
+    }
     const std::string bundle = sandbox.InstallMainApplication();
     const std::string own = sandbox.HelperPreferencesPath();
     const std::string main = sandbox.MainPreferencesPath();

@@ -23,10 +23,9 @@ inline constexpr PlistBounds kPlistBounds{kPlistMaxNestingDepth, 1000000, kPlist
 
 enum class PlistVerdict { Within, TooDeep, TooManyValues, TooMuchContent, Malformed };
 
-// Whether a property list lies within the bounds, told before anything is built from it. XML
-// (UTF-8, as XmlAsUtf8 gives it) is measured by expat's tokenizer, which reads no external DTD
-// or entity; a document it cannot read through, or one that declares entities of its own, is
-// Malformed. A binary list's references are followed without expanding them.
+// Whether a property list lies within the bounds. XML is read by the one pass that also builds
+// its tree (see ReadXmlPlist), here only to be dropped. A binary list is judged before anything
+// is built, its references followed without expanding them.
 PlistVerdict CheckPlistLimits(const std::string& bytes, const PlistBounds& bounds);
 
 }  // namespace platform

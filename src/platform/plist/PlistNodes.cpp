@@ -4,23 +4,35 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <vector>
 
+#include "platform/plist/BinaryList.h"
 #include "platform/plist/PlistTree.h"
-#include "platform/plist/XmlEncoding.h"
+#include "platform/plist/XmlOutput.h"
+#include "platform/plist/XmlPlistReader.h"
 #include "platform/plist/XmlText.h"
 
 namespace platform {
 
 namespace {
 
-// Texts and buffers that libplist hands out are the caller's to free.
-struct MallocFree {
-    void operator()(void* memory) const { std::free(memory); }
-};
-template <class T>
-using Malloced = std::unique_ptr<T, MallocFree>;
+// The text of a string or key node, up to its first NUL. A string is read by pointer and length:
+// libplist's copying getters assert that a text holds no NUL. Keys hold none in any tree the
+// helper builds or reads (both readers cut a key at its first), so a key's getter holds.
+std::string TextOfNode(plist_t node) {
+    if (plist_get_node_type(node) == PLIST_KEY) {
+        char* key = nullptr;
+        plist_get_key_val(node, &key);
+        Malloced<char> owner(key);
+        return key == nullptr ? "" : key;
+    }
+    std::uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return text == nullptr ? "" : std::string(text, ::strnlen(text, length));
+}
 
 PlistObjectPtr DictionaryFromNode(plist_t node) {
     auto dictionary = std::make_shared<PlistDictionary>();
@@ -35,6 +47,7 @@ PlistObjectPtr DictionaryFromNode(plist_t node) {
         if (key == nullptr || value == nullptr) {
             break;
         }
+        // Keys hold no NUL (see TextOfNode), so the iterator's copying getter holds.
         dictionary->Add(TextFromFile(key), ObjectFromNode(value));
     }
     return dictionary;
@@ -42,11 +55,27 @@ PlistObjectPtr DictionaryFromNode(plist_t node) {
 
 PlistObjectPtr ArrayFromNode(plist_t node) {
     auto array = std::make_shared<PlistArray>();
-    const std::uint32_t count = plist_array_get_size(node);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        array->Append(ObjectFromNode(plist_array_get_item(node, i)));
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    Malloced<void> iteratorOwner(iterator);
+    while (true) {
+        plist_t item = nullptr;
+        plist_array_next_item(node, iterator, &item);
+        if (item == nullptr) {
+            break;
+        }
+        array->Append(ObjectFromNode(item));
     }
     return array;
+}
+
+// The moment of a date node as libplist 2.2 hands it out: whole seconds an int32 holds, and
+// microseconds.
+double DateOfNode(plist_t node) {
+    std::int32_t seconds = 0;
+    std::int32_t micro = 0;
+    plist_get_date_val(node, &seconds, &micro);
+    return seconds + micro / 1e6;
 }
 
 PlistNode DateNode(double absoluteTime) {
@@ -93,21 +122,24 @@ PlistNode ParsePlist(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > kPlistMaxFileBytes) {
         return nullptr;
     }
-    plist_t root = nullptr;
     CLocaleScope cLocale;
-    if (bytes.compare(0, 6, "bplist") == 0) {
-        if (CheckPlistLimits(bytes, kPlistBounds) != PlistVerdict::Within) {
-            return nullptr;
-        }
-        plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
-    } else {
-        const std::optional<std::string> xml = XmlAsUtf8(bytes);
-        if (!xml || CheckPlistLimits(*xml, kPlistBounds) != PlistVerdict::Within) {
-            return nullptr;
-        }
-        plist_from_xml(xml->data(), static_cast<std::uint32_t>(xml->size()), &root);
+    if (bytes.compare(0, 6, "bplist") != 0) {
+        PlistNode root;
+        return ReadXmlPlist(bytes, kPlistBounds, root) == PlistVerdict::Within ? std::move(root)
+                                                                               : nullptr;
     }
-    // Should libplist ever build more than the tokenizer saw, the tree still goes no further.
+    BinaryList list(bytes);
+    if (list.Check(kPlistBounds) != PlistVerdict::Within) {
+        return nullptr;
+    }
+    plist_t root = nullptr;
+    if (list.HoldsNul()) {
+        const std::string cut = list.WithStringsCutAtNul();
+        plist_from_bin(cut.data(), static_cast<std::uint32_t>(cut.size()), &root);
+    } else {
+        plist_from_bin(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    }
+    // Should libplist ever build more than the check saw, the tree still goes no further.
     if (!VisitTree(root, kPlistBounds.maxDepth, [](plist_t) {})) {
         FreeTreeOfAnyDepth(root);
         return nullptr;
@@ -116,18 +148,21 @@ PlistNode ParsePlist(const std::string& bytes) {
 }
 
 std::string PlistFileXml(plist_t node) {
-    std::size_t elements = 1;  // the plist element
-    const bool within = VisitTree(node, kPlistBounds.maxDepth, [&elements](plist_t item) {
+    std::size_t elements = 0;
+    std::vector<bool> earlyDates;
+    const bool within = VisitTree(node, kPlistBounds.maxDepth, [&](plist_t item) {
         ++elements;
         const plist_type type = plist_get_node_type(item);
+        if (type == PLIST_DATE) {
+            earlyDates.push_back(plist_date_val_compare(item, 0, 0) < 0);
+        }
         if (type != PLIST_STRING && type != PLIST_KEY) {
             return;
         }
-        char* value = nullptr;
-        (type == PLIST_KEY ? plist_get_key_val : plist_get_string_val)(item, &value);
-        Malloced<char> owner(value);
-        const std::string text(value == nullptr ? "" : value);
-        if (!KeptAsItIsInFiles(text)) {
+        // A text of another program's that XML holds is written as it is, whatever it holds;
+        // one written raw, or read from a binary list, in the form that reads back as the same.
+        const std::string text = TextOfNode(item);
+        if (!XmlHoldsAsItIs(text)) {
             const std::string filed = TextForFile(TextFromFile(text));
             (type == PLIST_KEY ? plist_set_key_val : plist_set_string_val)(item, filed.c_str());
         }
@@ -142,18 +177,15 @@ std::string PlistFileXml(plist_t node) {
     if (xml == nullptr || length > kPlistMaxFileBytes) {
         return "";
     }
-    return std::string(xml, length);
+    std::string file = XmlForEveryReader(std::string(xml, length), earlyDates);
+    return file.size() > kPlistMaxFileBytes ? "" : file;
 }
 
 PlistObjectPtr ObjectFromNode(plist_t node) {
     switch (plist_get_node_type(node)) {
         case PLIST_STRING:
-        case PLIST_KEY: {
-            char* text = nullptr;
-            plist_get_string_val(node, &text);
-            Malloced<char> owner(text);
-            return std::make_shared<PlistString>(TextFromFile(text == nullptr ? "" : text));
-        }
+        case PLIST_KEY:
+            return std::make_shared<PlistString>(TextFromFile(TextOfNode(node)));
         case PLIST_UINT: {
             std::uint64_t value = 0;
             plist_get_uint_val(node, &value);
@@ -173,12 +205,8 @@ PlistObjectPtr ObjectFromNode(plist_t node) {
             return DictionaryFromNode(node);
         case PLIST_ARRAY:
             return ArrayFromNode(node);
-        case PLIST_DATE: {
-            std::int32_t seconds = 0;
-            std::int32_t micro = 0;
-            plist_get_date_val(node, &seconds, &micro);
-            return std::make_shared<PlistDate>(seconds + micro / 1e6);
-        }
+        case PLIST_DATE:
+            return std::make_shared<PlistDate>(DateOfNode(node));
         case PLIST_DATA: {
             char* bytes = nullptr;
             std::uint64_t length = 0;

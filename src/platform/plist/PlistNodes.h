@@ -9,17 +9,13 @@
 #include "platform/base/FileIO.h"
 #include "platform/plist/PlistLimits.h"
 #include "platform/plist/PlistObject.h"
+#include "platform/plist/PlistTree.h"
 
 namespace platform {
 
-struct PlistNodeFree {
-    void operator()(plist_t node) const { plist_free(node); }
-};
-// A libplist tree, freed with its owner.
-using PlistNode = std::unique_ptr<void, PlistNodeFree>;
-
-// The tree of an XML (UTF-8, or UTF-16 with or without a byte-order mark) or binary property
-// list; Nil when the bytes are not one or lie beyond kPlistMaxFileBytes or kPlistBounds.
+// The tree of an XML (UTF-8, or UTF-16 with or without a byte-order mark, or declared ISO-8859-1)
+// or binary property list; Nil when the bytes are not one or lie beyond kPlistMaxFileBytes or
+// kPlistBounds. No text of the tree holds a NUL: a string ends at its first.
 PlistNode ParsePlist(const std::string& bytes);
 
 // The XML text of a tree as a file holds it, its texts first put in the form TextForFile gives

@@ -1,46 +1,63 @@
 #include "platform/plist/PlistTree.h"
 
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-struct MallocFree {
-    void operator()(void* memory) const { std::free(memory); }
-};
+// Within this depth libplist's own recursion is safe on any stack the helper runs on.
+constexpr int kRecursionSafeDepth = 512;
 
 bool IsContainer(plist_t node) {
     const plist_type type = plist_get_node_type(node);
     return type == PLIST_ARRAY || type == PLIST_DICT;
 }
 
+bool HoldsSomething(plist_t node) {
+    const plist_type type = plist_get_node_type(node);
+    return (type == PLIST_ARRAY && plist_array_get_size(node) > 0) ||
+           (type == PLIST_DICT && plist_dict_get_size(node) > 0);
+}
+
 // A container being walked, and where in it the walk is.
 struct Frame {
     plist_t node;
-    std::uint32_t index = 0;
-    std::unique_ptr<void, MallocFree> entries;  // a dictionary's iterator
+    bool dictionary;
+    Malloced<void> iterator;
 
-    explicit Frame(plist_t container) : node(container) {
-        if (plist_get_node_type(node) == PLIST_DICT) {
-            plist_dict_iter iterator = nullptr;
-            plist_dict_new_iter(node, &iterator);
-            entries.reset(iterator);
+    explicit Frame(plist_t container)
+        : node(container), dictionary(plist_get_node_type(container) == PLIST_DICT) {
+        void* position = nullptr;
+        if (dictionary) {
+            plist_dict_new_iter(node, reinterpret_cast<plist_dict_iter*>(&position));
+        } else {
+            plist_array_new_iter(node, reinterpret_cast<plist_array_iter*>(&position));
         }
+        iterator.reset(position);
     }
     // The next element or value, or Nil after the last. A key is reached through its value.
     plist_t Next() {
         plist_t item = nullptr;
-        if (entries != nullptr) {
-            plist_dict_next_item(node, entries.get(), nullptr, &item);
-        } else if (index < plist_array_get_size(node)) {
-            item = plist_array_get_item(node, index++);
+        if (dictionary) {
+            plist_dict_next_item(node, iterator.get(), nullptr, &item);
+        } else {
+            plist_array_next_item(node, iterator.get(), &item);
         }
         return item;
     }
 };
+
+// The first element of an array or value of a dictionary, with its key.
+plist_t FirstItem(plist_t container, char** key) {
+    Frame frame(container);
+    plist_t item = frame.Next();
+    if (item != nullptr && frame.dictionary) {
+        // Keys of a tree the helper builds or reads never hold a NUL.
+        plist_get_key_val(plist_dict_item_get_key(item), key);
+    }
+    return item;
+}
 
 }  // namespace
 
@@ -63,7 +80,7 @@ bool VisitTree(plist_t root, int maxDepth, const std::function<void(plist_t)>& v
             path.pop_back();
             continue;
         }
-        if (plist_get_node_type(path.back().node) == PLIST_DICT) {
+        if (path.back().dictionary) {
             visit(plist_dict_item_get_key(item));
         }
         visit(item);
@@ -78,39 +95,30 @@ bool VisitTree(plist_t root, int maxDepth, const std::function<void(plist_t)>& v
 }
 
 void FreeTreeOfAnyDepth(plist_t root) {
+    if (VisitTree(root, kRecursionSafeDepth, [](plist_t) {})) {
+        plist_free(root);
+        return;
+    }
     plist_t node = root;
     while (node != nullptr) {
-        // Down to a container whose last element (or first value) holds nothing, which is then
-        // freed; a container left empty is freed in turn from its parent.
-        plist_t item = nullptr;
+        // Down to a container whose first element (or value) holds nothing, which is then freed;
+        // a container left empty is freed in turn from its parent. The first element is reached
+        // and taken out without a walk along the container.
         char* key = nullptr;
-        if (plist_get_node_type(node) == PLIST_ARRAY) {
-            const std::uint32_t count = plist_array_get_size(node);
-            item = count == 0 ? nullptr : plist_array_get_item(node, count - 1);
-        } else if (plist_get_node_type(node) == PLIST_DICT) {
-            plist_dict_iter iterator = nullptr;
-            plist_dict_new_iter(node, &iterator);
-            std::unique_ptr<void, MallocFree> owner(iterator);
-            plist_dict_next_item(node, iterator, &key, &item);
-        }
-        std::unique_ptr<char, MallocFree> keyOwner(key);
+        plist_t item = FirstItem(node, &key);
+        Malloced<char> keyOwner(key);
         if (item == nullptr) {
             if (node == root) {
                 plist_free(root);
                 return;
             }
             node = plist_get_parent(node);
-            continue;
-        }
-        const bool holdsMore =
-            (plist_get_node_type(item) == PLIST_ARRAY && plist_array_get_size(item) > 0) ||
-            (plist_get_node_type(item) == PLIST_DICT && plist_dict_get_size(item) > 0);
-        if (holdsMore) {
+        } else if (HoldsSomething(item)) {
             node = item;
         } else if (key != nullptr) {
             plist_dict_remove_item(node, key);
         } else {
-            plist_array_remove_item(node, plist_array_get_size(node) - 1);
+            plist_array_remove_item(node, 0);
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/process/ApplicationRegistry.h"
 #include "support/HostilePlists.h"
 #include "support/PreferencesHome.h"
+#include "support/TempDir.h"
 
 using platform::PreferencesService;
 
@@ -34,6 +35,9 @@ class HostilePlistsTest : public ::testing::TestWithParam<PlistFixture> {
 
 TEST_P(HostilePlistsTest, EachReaderRefusesItOrReadsIt) {
     const PlistFixture& fixture = GetParam();
+    if (fixture.large && kSanitizedBuild) {
+        GTEST_SKIP() << "large fixtures run in the normal build";
+    }
     const std::string expected = fixture.readable ? "v" : "<none>";
     const std::string identifier = fixture.readable ? kFixtureIdentifier : "<none>";
 
@@ -56,6 +60,9 @@ TEST_P(HostilePlistsTest, EachReaderRefusesItOrReadsIt) {
 
 TEST_P(HostilePlistsTest, AFlushSetsARefusedDomainAsideAndWritesOneThatReads) {
     const PlistFixture& fixture = GetParam();
+    if (fixture.large && kSanitizedBuild) {
+        GTEST_SKIP() << "large fixtures run in the normal build";
+    }
     const std::string file = home.DomainFile(kDomain);
     std::filesystem::create_directories(home.ConfigFolder());
     fixture.make(file);
@@ -110,6 +117,7 @@ TEST(PlistLimits, NestingIsMeasuredAsTheParserSeesIt) {
         for (int i = 0; i < depth; ++i) {
             xml += open;
         }
+        xml += "<true/>";
         for (int i = 0; i < depth; ++i) {
             xml += close;
         }
@@ -120,7 +128,7 @@ TEST(PlistLimits, NestingIsMeasuredAsTheParserSeesIt) {
               platform::PlistVerdict::Within);
     EXPECT_EQ(platform::CheckPlistLimits(nested("<array a=\"/>\">", "</array>", 3), two),
               platform::PlistVerdict::TooDeep);
-    EXPECT_EQ(platform::CheckPlistLimits(nested("<dict>", "</dict>", 3), two),
+    EXPECT_EQ(platform::CheckPlistLimits(nested("<dict><key>k</key>", "</dict>", 3), two),
               platform::PlistVerdict::TooDeep);
     // Markup inside a comment, a processing instruction or CDATA is no markup.
     EXPECT_EQ(platform::CheckPlistLimits(
@@ -134,6 +142,70 @@ TEST(PlistLimits, NestingIsMeasuredAsTheParserSeesIt) {
                                          two),
               platform::PlistVerdict::Malformed);
     EXPECT_EQ(platform::CheckPlistLimits("<plist><array>", two), platform::PlistVerdict::Malformed);
+}
+
+}  // namespace
+
+namespace {
+
+using platform::PlistVerdict;
+
+PlistVerdict Verdict(const std::string& bytes) {
+    return platform::CheckPlistLimits(bytes, platform::kPlistBounds);
+}
+
+// The fixture's dictionary, values and the array's elements: 7 values beside the count.
+constexpr int kFixtureValues = 7;
+
+// Each bound of the reader, exactly at it and one past it, through the reader and its check.
+TEST(PlistLimits, EachBoundHoldsExactlyAtItAndRefusesOnePast) {
+    const int atValues = static_cast<int>(platform::kPlistBounds.maxValues) - kFixtureValues;
+    // A million values take minutes in the sanitizer build: there the normal build tests them.
+    for (const bool binary : {false, true}) {
+        if (kSanitizedBuild) {
+            break;
+        }
+        SCOPED_TRACE(binary ? "binary" : "XML");
+        const auto wide = binary ? WideBinaryPlist : WideXmlPlist;
+        const std::string at = wide(atValues);
+        EXPECT_EQ(Verdict(at), PlistVerdict::Within);
+        EXPECT_NE(platform::ParsePlist(at), nullptr);
+        const std::string past = wide(atValues + 1);
+        EXPECT_EQ(Verdict(past), PlistVerdict::TooManyValues);
+        EXPECT_EQ(platform::ParsePlist(past), nullptr);
+    }
+
+    // The fixture's dictionary is the first level, then arrays, the last holding a true.
+    const auto xmlNested = [](int arrays) {
+        std::string open;
+        std::string close;
+        for (int i = 0; i < arrays; ++i) {
+            open += "<array>";
+            close += "</array>";
+        }
+        return FixtureXml("", "<key>deep</key>" + open + "<true/>" + close);
+    };
+    const int depth = platform::kPlistMaxNestingDepth;
+    EXPECT_EQ(Verdict(xmlNested(depth - 1)), PlistVerdict::Within);
+    EXPECT_EQ(Verdict(xmlNested(depth)), PlistVerdict::TooDeep);
+    EXPECT_EQ(Verdict(DeepBinaryPlist(depth - 1)), PlistVerdict::Within);
+    EXPECT_EQ(Verdict(DeepBinaryPlist(depth)), PlistVerdict::TooDeep);
+
+    // Strings of the fixture's dictionary: its keys, "bomb" and its values, 43 bytes.
+    const std::size_t content = platform::kPlistBounds.maxContentBytes - 43;
+    EXPECT_EQ(Verdict(ReferenceBombPlist(1, content)), PlistVerdict::Within);
+    EXPECT_EQ(Verdict(ReferenceBombPlist(1, content + 1)), PlistVerdict::TooMuchContent);
+}
+
+TEST(PlistLimits, AFileOfExactlyTheLargestSizeReads) {
+    PreferencesHome home;
+    const std::string path = home.Home() + "/size.plist";
+    std::string xml = FixtureXml("", "");
+    xml.resize(platform::kPlistMaxFileBytes, ' ');  // white space after the document
+    WriteFile(path, xml);
+    EXPECT_NE(platform::ReadPlistFile(path), nullptr);
+    WriteFile(path, xml + " ");
+    EXPECT_EQ(platform::ReadPlistFile(path), nullptr);
 }
 
 }  // namespace

@@ -120,12 +120,11 @@ TEST(PlistLimits, MalformedOrCyclicBinaryListsAreRefused) {
     EXPECT_TRUE(Within(empty + trailer, 64, 1000));
 }
 
-TEST(PlistLimits, XmlDepthCountsOpenContainersOnly) {
-    const std::string flat = "<plist><dict><key>a</key><array/><dict /></dict></plist>";
+TEST(PlistLimits, DepthCountsContainersThatHoldSomething) {
+    const std::string flat =
+        "<plist><dict><key>a</key><array/><key>b</key><dict /><key>c</key><array></array>"
+        "</dict></plist>";
     EXPECT_TRUE(Within(flat, 1, 1000));
-    const std::string closed = "<plist><dict><array></array><array></array></dict></plist>";
-    EXPECT_TRUE(Within(closed, 2, 1000));
-    EXPECT_FALSE(Within(closed, 1, 1000));
     const std::string two =
         "<plist><dict><key>a</key><array ><string>&lt;dict&gt;</string>"
         "</array></dict></plist>";

@@ -6,19 +6,6 @@
 
 namespace {
 
-// Whether every character is one XML 1.0 holds, and none is a carriage return.
-bool XmlHolds(const std::string& text) {
-    std::uint32_t c = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = platform::XmlCharacterAt(text, i, c);
-        if (length == 0 || c == 0xD) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 TEST(XmlText, AnyTextGoesOutAsXmlAndComesBackAsItWas) {
     const std::string cases[] = {
         "plain name",
@@ -39,17 +26,19 @@ TEST(XmlText, AnyTextGoesOutAsXmlAndComesBackAsItWas) {
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
         const std::string filed = platform::TextForFile(text);
-        EXPECT_TRUE(XmlHolds(filed));
+        EXPECT_TRUE(platform::XmlHoldsAsItIs(filed));
         EXPECT_EQ(platform::TextFromFile(filed), text);
     }
 }
 
 TEST(XmlText, TextsXmlHoldsGoOutUnchanged) {
-    for (const std::string text : {"Sarventide", "caf\xC3\xA9", "\xEF\x9B\xBF\xEF\xA0\x80"}) {
+    for (const std::string text :
+         {"Sarventide", "caf\xC3\xA9", "\xEF\x9B\xBF\xEF\xA0\x80", "carriage\rreturn"}) {
         EXPECT_EQ(platform::TextForFile(text), text);
-        EXPECT_TRUE(platform::KeptAsItIsInFiles(text));
+        EXPECT_EQ(platform::TextFromFile(text), text);
     }
-    EXPECT_FALSE(platform::KeptAsItIsInFiles("mapped \xEF\x9C\x80"));
+    EXPECT_TRUE(platform::XmlHoldsAsItIs("mapped \xEF\x9C\x80"));
+    EXPECT_NE(platform::TextForFile("mapped \xEF\x9C\x80"), "mapped \xEF\x9C\x80");
     EXPECT_EQ(platform::TextForFile("a\x01"), "a\xEF\x9C\x81");
     EXPECT_EQ(platform::TextForFile("\xFF"), "\xEF\x9F\xBF");
 }
@@ -57,7 +46,25 @@ TEST(XmlText, TextsXmlHoldsGoOutUnchanged) {
 TEST(XmlText, ATextWrittenRawReadsAsItWas) {
     const std::string raw = "raw \x01\x0D\xFF\xFE name";
     EXPECT_EQ(platform::TextFromFile(raw), raw);
-    EXPECT_FALSE(platform::KeptAsItIsInFiles(raw));
+    EXPECT_FALSE(platform::XmlHoldsAsItIs(raw));
+}
+
+// Another program's text holding characters of the mapped range, in a form TextForFile never
+// writes, reads as it is: only what the writer makes is turned back into bytes.
+TEST(XmlText, ACharacterOfTheMappedRangeAnotherProgramWroteStaysItself) {
+    const std::string cases[] = {
+        "\xEF\x9C\xA9",                      // U+F729 alone, not ")"
+        "Jos\xEF\x9F\xA9 and \xEF\x9C\xA9",  // U+F7E9 then U+F729
+        "\xEF\x9F\x83\xEF\x9E\xA9",          // U+F7C3 U+F7A9, which the writer writes "é"
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(platform::TextFromFile(text), text);
+    }
+    // The writer's own forms still read as their bytes, a carriage return of earlier writers too.
+    EXPECT_EQ(platform::TextFromFile("Jos\xEF\x9F\xA9"), "Jos\xE9");
+    EXPECT_EQ(platform::TextFromFile("a\xEF\x9C\x8D\xEF\x9C\x81"), "a\r\x01");
+    EXPECT_EQ(platform::TextFromFile(platform::TextForFile("\xEF\x9C\xA9")), "\xEF\x9C\xA9");
 }
 
 }  // namespace
