@@ -1,25 +1,16 @@
 #include "platform/plist/XmlText.h"
 
+#include "platform/base/Utf8.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::uint32_t kByteCharacters = 0xF700;
 
-bool Continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 bool XmlCharacter(std::uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void AppendUtf8(std::string& text, std::uint32_t c) {
-    // Only the three-byte form is needed: every byte character lies in U+F700 to U+F7FF.
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
 }
 
 // How a writer has put a carriage return: as it is (now), or as a byte character (until the
@@ -61,44 +52,12 @@ std::string Filed(const std::string& text, CarriageReturn cr) {
 }  // namespace
 
 std::size_t XmlCharacterAt(const std::string& text, std::size_t at, std::uint32_t& codePoint) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char first = byte(0);
-    std::size_t length = 0;
-    std::uint32_t c = 0;
-    std::uint32_t lowest = 0;
-    if (first < 0x80) {
-        length = 1;
-        c = first;
-    } else if ((first & 0xE0) == 0xC0) {
-        length = 2;
-        c = first & 0x1F;
-        lowest = 0x80;
-    } else if ((first & 0xF0) == 0xE0) {
-        length = 3;
-        c = first & 0x0F;
-        lowest = 0x800;
-    } else if ((first & 0xF8) == 0xF0) {
-        length = 4;
-        c = first & 0x07;
-        lowest = 0x10000;
-    } else {
+    const Utf8Character character = DecodeUtf8At(text, at);
+    if (!character.Valid() || !XmlCharacter(character.codePoint)) {
         return 0;
     }
-    if (text.size() - at < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!Continuation(byte(i))) {
-            return 0;
-        }
-        c = c << 6 | (byte(i) & 0x3F);
-    }
-    // Overlong forms and surrogates are no UTF-8; XmlCharacter leaves out the rest.
-    if (c < lowest || (c >= 0xD800 && c <= 0xDFFF) || !XmlCharacter(c)) {
-        return 0;
-    }
-    codePoint = c;
-    return length;
+    codePoint = character.codePoint;
+    return character.length;
 }
 
 bool XmlHoldsAsItIs(const std::string& text) {
@@ -133,7 +92,7 @@ std::string TextFromFile(const std::string& text) {
     while (i < text.size()) {
         const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
         if (at(0) == 0xEF && text.size() - i >= 3 && at(1) >= 0x9C && at(1) <= 0x9F &&
-            Continuation(at(2))) {
+            IsUtf8Continuation(at(2))) {
             out += static_cast<char>((at(1) & 0x03) << 6 | (at(2) & 0x3F));
             mapped = true;
             i += 3;

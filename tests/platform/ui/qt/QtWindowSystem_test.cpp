@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -411,7 +412,10 @@ TEST_F(QtWindowSystemTest, TheWindowPaintsAndTakesNoInputWhileACommandIsSent) {
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !interpreter.Sending() || checkedWhileSending) {
+            // A window paints only once the window system has exposed it, which may come after
+            // the first press on a busy machine.
+            if (dialog == nullptr || !interpreter.Sending() || checkedWhileSending ||
+                dialog->windowHandle() == nullptr || !dialog->windowHandle()->isExposed()) {
                 return;
             }
             checkedWhileSending = true;
