@@ -2,12 +2,11 @@
 #include <string>
 
 #include "app/App.h"
+#include "app/TrashUninstallerHistory.h"
 #include "app/windows/wndAlertTrashSize.h"
 #include "app/windows/wndAlertTrashUninstall.h"
 #include "platform/base/Date.h"
-#include "platform/base/StringArray.h"
 #include "platform/base/Text.h"
-#include "platform/base/TextSet.h"
 #include "platform/files/SpecialFolder.h"
 #include "platform/process/SystemLog.h"
 #include "platform/ui/WindowSystem.h"
@@ -76,28 +75,31 @@ bool App::Handle_WatchTrash() {
         CorePreferences::SetPrefsValue("TrashLastWarnSizeSize", size, false);
         CorePreferences::SetPrefsValue("TrashLastWarnSizeTime", std::make_shared<platform::Date>());
     } else {
-        const platform::TextSet history(
+        TrashUninstallerHistory history(
             CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory"));
-        platform::StringArray namesSeen;
-        std::string announcedName;
-        bool found = false;
         int count = trash->Count();
         for (int i = 1; i <= count; ++i) {
             platform::FolderItemPtr item = trash->TrueItem(i);
-            if (item == nullptr || !item->Exists()) {
-                continue;
+            if (item != nullptr && item->Exists() && platform::isApplication(*item)) {
+                history.SawApplication(item->Name(), i);
             }
-            namesSeen.push_back(item->Name());
-            if (platform::isApplication(*item) && !history.Contains(item->Name()) &&
-                !platform::TextEquals(FolderItemExtension::BundleIDZVQ(item), kSarventide)) {
+        }
+        const TrashUninstallerHistory::Outcome seen = history.Record();
+        // The last new application in listing order that is not the main application.
+        std::string announcedName;
+        bool found = false;
+        for (int i : seen.newApplications) {
+            platform::FolderItemPtr item = trash->TrueItem(i);
+            if (!platform::TextEquals(FolderItemExtension::BundleIDZVQ(item), kSarventide)) {
                 announcedName = item->DisplayName();
                 found = true;
+                break;
             }
         }
         // A Trash that could not be listed says nothing of what it holds: the history stays,
         // lest every application in it be announced again once it can be read.
         if (trash->Listed()) {
-            CorePreferences::SetPrefsValue("TrashUninstallerHistory", namesSeen);
+            CorePreferences::SetPrefsValue("TrashUninstallerHistory", seen.names);
         }
         if (found &&
             !CorePreferences::GetPrefsBoolValue("AgentIgnoreAppsDraggedToTrash", kSarventide)) {

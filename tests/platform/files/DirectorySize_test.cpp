@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -244,6 +245,85 @@ TEST(DirectorySize, FewDescriptorsNeverChangeTheTotal) {
     };
     for (int run = 0; run < 3; ++run) {
         EXPECT_EQ(CalculatedInAChild(tree.Top(), fewDescriptors), expected) << "run " << run;
+    }
+}
+
+// Swaps a folder of the tree for a link to a decoy once the walk has listed a given folder,
+// before the walk opens any folder below that one.
+class SwapOnListing : public platform::SizeWalkSteps {
+  public:
+    SwapOnListing(std::string top, std::string listed, std::string swapped, std::string decoy,
+                  std::string aside)
+        : top_(std::move(top)),
+          listed_(std::move(listed)),
+          swapped_(std::move(swapped)),
+          decoy_(std::move(decoy)),
+          aside_(std::move(aside)) {}
+
+    void Listed(const std::string& path) override {
+        std::lock_guard lock(mutex_);
+        if (path != listed_ || swaps_ > 0) {
+            return;
+        }
+        ++swaps_;
+        std::filesystem::rename(top_ + "/" + swapped_, aside_);
+        std::filesystem::create_directory_symlink(decoy_, top_ + "/" + swapped_);
+    }
+    int Swaps() {
+        std::lock_guard lock(mutex_);
+        return swaps_;
+    }
+
+  private:
+    std::string top_, listed_, swapped_, decoy_, aside_;
+    std::mutex mutex_;
+    int swaps_ = 0;
+};
+
+void SparseFile(const std::string& path, off_t bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, bytes), 0);
+    ::close(fd);
+}
+
+TEST(DirectorySize, AFolderSwappedForALinkDuringTheWalkIsNotFollowed) {
+    struct Case {
+        const char* listed;   // once the walk has listed this folder...
+        const char* swapped;  // ...this one becomes a link to the decoy
+        std::uint64_t total;  // what was there when it was listed
+    };
+    const Case cases[] = {
+        {"a/b", "a/b", 1 + 10 + 100},           // the folder the walk is inside
+        {"a/b/c", "a", 1 + 10 + 100 + 1000},    // a folder further up its route
+        {"a/b/c", "a/b", 1 + 10 + 100 + 1000},  // the one in between
+        {"a", "a/b", 1 + 10},                   // the last component of the route
+        {"", "a", 1},                           // the top's own entry
+    };
+    constexpr off_t kDecoyBytes = 100LL * 1000 * 1000 * 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.listed) + ", then " + c.swapped);
+        TempDir dir;
+        const std::string top = dir.Path() + "/top";
+        WriteFile(top + "/f", std::string(1, 'x'));
+        WriteFile(top + "/a/f", std::string(10, 'x'));
+        WriteFile(top + "/a/b/f", std::string(100, 'x'));
+        WriteFile(top + "/a/b/c/f", std::string(1000, 'x'));
+        WriteFile(top + "/a/b/c/d/f", std::string(10000, 'x'));
+        // The decoy answers every route below the swapped folder with a huge file.
+        const std::string decoy = dir.Path() + "/decoy";
+        for (const char* below : {"", "/b", "/c", "/d", "/b/c", "/c/d", "/b/c/d"}) {
+            SparseFile(decoy + below + "/huge", kDecoyBytes);
+        }
+        SwapOnListing swap(top, c.listed, c.swapped, decoy, dir.Path() + "/aside");
+
+        platform::DirectorySizePtr size =
+            platform::CalculateDirectorySize(platform::FolderItem(top), swap);
+
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(swap.Swaps(), 1);
+        EXPECT_EQ(size->LogicalTotalSize(), c.total);
     }
 }
 
