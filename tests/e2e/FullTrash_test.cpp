@@ -29,6 +29,32 @@ std::string LongName(char filler, int number, const std::string& ending) {
     return std::string(250 - digits.size() - ending.size(), filler) + digits + ending;
 }
 
+// The data folder of the Trash: in memory where there is a memory file system, since a disk
+// takes minutes to remove so many folders; else in the sandbox.
+class DataHome {
+  public:
+    explicit DataHome(const Sandbox& sandbox) {
+        std::error_code error;
+        if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) {
+            inMemory_ = "/dev/shm/FullTrash-" + std::to_string(::getpid());
+            path_ = inMemory_;
+        } else {
+            path_ = sandbox.Home() + "/.local/share";
+        }
+    }
+    ~DataHome() {
+        if (!inMemory_.empty()) {
+            std::error_code error;
+            std::filesystem::remove_all(inMemory_, error);
+        }
+    }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string inMemory_;
+    std::string path_;
+};
+
 class FullTrashTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -39,11 +65,12 @@ class FullTrashTest : public ::testing::Test {
     }
     void TearDown() override { ::close(files); }
 
-    std::string Files() const { return sandbox.Home() + "/.local/share/Trash/files"; }
+    std::string Files() const { return dataHome.Path() + "/Trash/files"; }
 
     // Runs the check with no display: an alert shows as one log line.
     std::size_t AlertsOfACheck() {
-        Sandbox::Run run = sandbox.RunHelper({"-TrashChanged"});
+        Sandbox::Run run =
+            sandbox.RunHelper({"-TrashChanged"}, {{"XDG_DATA_HOME", dataHome.Path()}});
         EXPECT_EQ(run.exitStatus, 0);
         std::size_t alerts = Occurrences(run.standardError, kNoDisplay);
         // Nothing else is logged: a failed flush would be.
@@ -53,6 +80,7 @@ class FullTrashTest : public ::testing::Test {
     }
 
     Sandbox sandbox;
+    DataHome dataHome{sandbox};
     int files = -1;
 };
 
