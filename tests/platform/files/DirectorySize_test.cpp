@@ -2,16 +2,22 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -146,10 +152,11 @@ std::optional<std::uint64_t> CalculatedOrNil(const std::string& folder) {
     return size->LogicalTotalSize();
 }
 
-// The folder's size as counted by a child process after prepare has changed the child's lot;
+// The size counted by calculate in a child process after prepare has changed the child's lot;
 // an error of the test when prepare fails.
-std::optional<std::uint64_t> CalculatedInAChild(const std::string& folder,
-                                                const std::function<bool()>& prepare) {
+std::optional<std::uint64_t> CalculatedInAChild(
+    const std::function<std::optional<std::uint64_t>()>& calculate,
+    const std::function<bool()>& prepare) {
     int channel[2];
     if (::pipe(channel) != 0) {
         ADD_FAILURE() << "no pipe";
@@ -164,7 +171,7 @@ std::optional<std::uint64_t> CalculatedInAChild(const std::string& folder,
             std::uint64_t size = 0;
         } answer;
         if (prepare()) {
-            std::optional<std::uint64_t> size = CalculatedOrNil(folder);
+            std::optional<std::uint64_t> size = calculate();
             answer.state = size.has_value() ? 0 : -1;
             answer.size = size.value_or(0);
         }
@@ -186,6 +193,24 @@ std::optional<std::uint64_t> CalculatedInAChild(const std::string& folder,
         return std::nullopt;
     }
     return answer.size;
+}
+
+std::optional<std::uint64_t> CalculatedInAChild(const std::string& folder,
+                                                const std::function<bool()>& prepare) {
+    return CalculatedInAChild([&] { return CalculatedOrNil(folder); }, prepare);
+}
+
+// The process goes on as on a kernel that has no openat2, and can never change that.
+bool WithoutOpenat2() {
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
 // The folder's size as a user without rights to the locked folders sees it: root reads every
@@ -245,6 +270,10 @@ TEST(DirectorySize, FewDescriptorsNeverChangeTheTotal) {
     };
     for (int run = 0; run < 3; ++run) {
         EXPECT_EQ(CalculatedInAChild(tree.Top(), fewDescriptors), expected) << "run " << run;
+        EXPECT_EQ(
+            CalculatedInAChild(tree.Top(), [&] { return WithoutOpenat2() && fewDescriptors(); }),
+            expected)
+            << "run " << run << ", a component at a time";
     }
 }
 
@@ -316,14 +345,27 @@ TEST(DirectorySize, AFolderSwappedForALinkDuringTheWalkIsNotFollowed) {
         for (const char* below : {"", "/b", "/c", "/d", "/b/c", "/c/d", "/b/c/d"}) {
             SparseFile(decoy + below + "/huge", kDecoyBytes);
         }
-        SwapOnListing swap(top, c.listed, c.swapped, decoy, dir.Path() + "/aside");
-
-        platform::DirectorySizePtr size =
-            platform::CalculateDirectorySize(platform::FolderItem(top), swap);
-
-        ASSERT_NE(size, nullptr);
-        EXPECT_EQ(swap.Swaps(), 1);
-        EXPECT_EQ(size->LogicalTotalSize(), c.total);
+        for (bool wholePaths : {true, false}) {
+            SCOPED_TRACE(wholePaths ? "openat2" : "a component at a time");
+            // In a child, since the swap and the kernel's lack stay with the process.
+            EXPECT_EQ(CalculatedInAChild(
+                          [&]() -> std::optional<std::uint64_t> {
+                              SwapOnListing swap(top, c.listed, c.swapped, decoy,
+                                                 dir.Path() + "/aside");
+                              platform::DirectorySizePtr size =
+                                  platform::CalculateDirectorySize(platform::FolderItem(top), swap);
+                              if (size == nullptr || swap.Swaps() != 1) {
+                                  return std::nullopt;
+                              }
+                              return size->LogicalTotalSize();
+                          },
+                          [&] { return wholePaths || WithoutOpenat2(); }),
+                      c.total);
+            // The folder back in its place.
+            ASSERT_TRUE(std::filesystem::is_symlink(top + "/" + c.swapped));
+            std::filesystem::remove(top + "/" + c.swapped);
+            std::filesystem::rename(dir.Path() + "/aside", top + "/" + c.swapped);
+        }
     }
 }
 
