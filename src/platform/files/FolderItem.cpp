@@ -130,11 +130,7 @@ FolderItemPtr FolderItem::Child(const std::string& name) const {
 }
 
 bool isApplication(const FolderItem& item) {
-    return HasApplicationName(item.Name()) && item.Directory();
-}
-
-bool HasApplicationName(const std::string& name) {
-    return EndsWithApplicationExtension(name);
+    return EndsWithApplicationExtension(item.Name()) && item.Directory();
 }
 
 }  // namespace platform

@@ -87,8 +87,5 @@ class FolderItem {
 
 // An application bundle: a folder whose name ends in ".app", in any case.
 bool isApplication(const FolderItem& item);
-// Whether an application may have that name: it ends in ".app", in any case, after at least
-// one more character.
-bool HasApplicationName(const std::string& name);
 
 }  // namespace platform
