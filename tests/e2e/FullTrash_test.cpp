@@ -102,6 +102,9 @@ TEST_F(FullTrashTest, AnApplicationAmongAQuarterMillionEntriesIsAnnouncedOnce) {
 // More applications, with names that take five times their length in the file, than a
 // preference file can hold the names of: one is announced, and then none.
 TEST_F(FullTrashTest, MoreApplicationsThanTheFileCanNameAreAnnouncedOnce) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "a preference file of tens of megabytes takes many minutes under ASan";
+#endif
     const int applications = 60000;
     ASSERT_GT(static_cast<std::size_t>(applications) * 5 * 240, platform::kPlistMaxFileBytes);
     for (int i = 0; i < applications; ++i) {
