@@ -3,12 +3,11 @@
 
 #include "app/App.h"
 #include "app/JobLock.h"
+#include "app/TrashUninstallerHistory.h"
 #include "app/windows/wndAlertTrashSize.h"
 #include "app/windows/wndAlertTrashUninstall.h"
 #include "platform/base/Date.h"
-#include "platform/base/StringArray.h"
 #include "platform/base/Text.h"
-#include "platform/base/TextSet.h"
 #include "platform/files/SpecialFolder.h"
 #include "platform/process/SystemLog.h"
 #include "platform/ui/WindowSystem.h"
@@ -81,31 +80,34 @@ void WarnAboutSize(double size) {
     CorePreferences::SetPrefsValue("TrashLastWarnSizeTime", std::make_shared<platform::Date>());
 }
 
-// The application check: the names seen replace the history, and the last new application in
+// The application check: the applications seen replace the history, and the last new one in
 // the listing, unless it is the main application, is announced.
 void CheckTrashedApplications(const platform::FolderItemPtr& trash) {
-    const platform::TextSet history(
+    TrashUninstallerHistory history(
         CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory"));
-    platform::StringArray namesSeen;
-    std::string announcedName;
-    bool found = false;
     int count = trash->Count();
     for (int i = 1; i <= count; ++i) {
         platform::FolderItemPtr item = trash->TrueItem(i);
-        if (item == nullptr || !item->Exists()) {
-            continue;
-        }
-        namesSeen.push_back(item->Name());
-        if (platform::isApplication(*item) && !history.Contains(item->Name()) &&
-            !platform::TextEquals(FolderItemExtension::BundleIDZVQ(item), kSarventide)) {
-            announcedName = item->DisplayName();
-            found = true;
+        if (item != nullptr && item->Exists() && platform::isApplication(*item)) {
+            history.SawApplication(item->Name(), i);
         }
     }
-    // A Trash that could not be listed says nothing of what it holds: the history stays, lest
-    // every application in it be announced again once it can be read.
+    const TrashUninstallerHistory::Outcome seen = history.Record();
+    // The last new application in listing order that is not the main application.
+    std::string announcedName;
+    bool found = false;
+    for (int i : seen.newApplications) {
+        platform::FolderItemPtr item = trash->TrueItem(i);
+        if (!platform::TextEquals(FolderItemExtension::BundleIDZVQ(item), kSarventide)) {
+            announcedName = item->DisplayName();
+            found = true;
+            break;
+        }
+    }
+    // A Trash that could not be listed says nothing of what it holds: the history stays,
+    // lest every application in it be announced again once it can be read.
     if (trash->Listed()) {
-        CorePreferences::SetPrefsValue("TrashUninstallerHistory", namesSeen);
+        CorePreferences::SetPrefsValue("TrashUninstallerHistory", seen.names);
     }
     if (found &&
         !CorePreferences::GetPrefsBoolValue("AgentIgnoreAppsDraggedToTrash", kSarventide)) {

@@ -192,7 +192,11 @@ TEST_F(TrashWatchTest, TheSizeRules) {
             EXPECT_THAT(windows.shown, IsEmpty());
             EXPECT_EQ(CorePreferences::GetPrefsNumberValue("TrashLastWarnSizeSize"),
                       c.lastWarnSize);
-            EXPECT_THAT(History(), ElementsAre("big"));
+            // The application check ran: it keeps no name of what is no application.
+            EXPECT_NE(ReadFile(caseHome.PreferencesPath(CorePreferences::kHelperDomain))
+                          .find("<key>TrashUninstallerHistory</key>"),
+                      std::string::npos);
+            EXPECT_THAT(History(), IsEmpty());
         }
     }
 }
@@ -318,7 +322,7 @@ TEST_F(TrashWatchTest, OfTwoNewApplicationsTheLaterInTheListingIsNamed) {
     ASSERT_TRUE(ShownOnly(typeid(wndAlertTrashUninstall)));
     EXPECT_EQ(windows.shown[0].header, "You have attempted to remove the application \"" + later +
                                            "\" by simply moving it to Trash.");
-    EXPECT_THAT(History(), UnorderedElementsAre("Alpha.app", "Beta.app", "notes.txt"));
+    EXPECT_THAT(History(), UnorderedElementsAre("Alpha.app", "Beta.app"));
 }
 
 TEST_F(TrashWatchTest, WhatIsNotANewApplicationIsRecordedButNotAnnounced) {
@@ -354,6 +358,23 @@ TEST_F(TrashWatchTest, WhatIsNotANewApplicationIsRecordedButNotAnnounced) {
         EXPECT_THAT(History(), ElementsAre("Foo.app"));
     }
     EXPECT_THAT(windows.activations, IsEmpty());
+}
+
+// Only an application's name is ever looked for in the history, so only applications are kept
+// in it: names stored by earlier checks that kept every entry still count.
+TEST_F(TrashWatchTest, TheHistoryKeepsTheApplicationsOnly) {
+    TrashApplication("Foo.app", "com.example.foo");
+    TrashFile("notes.txt", 10);
+    TrashFile("Notes.app", 10);
+    std::filesystem::create_directories(TrashFiles() + "/folder");
+    ASSERT_EQ(::symlink("Foo.app", (TrashFiles() + "/Link.app").c_str()), 0);
+    CorePreferences::SetPrefsValue("TrashUninstallerHistory",
+                                   platform::StringArray{"notes.txt", "Foo.app", "Gone.app"});
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    EXPECT_THAT(windows.shown, IsEmpty());
+    EXPECT_THAT(History(), ElementsAre("Foo.app"));
 }
 
 TEST_F(TrashWatchTest, AnEmptyTrashEmptiesTheHistory) {

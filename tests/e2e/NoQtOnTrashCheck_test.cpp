@@ -22,8 +22,8 @@ TEST(NoQtOnTrashCheck, ACheckWithoutAlertLoadsNoQtLibrary) {
 
     Sandbox::Run run = sandbox.RunHelper({"-TrashChanged"}, {{"LD_DEBUG", "files"}});
     EXPECT_EQ(run.exitStatus, 0);
-    // The Trash was looked at: its names are the new history.
-    EXPECT_THAT(ReadFile(sandbox.HelperPreferencesPath()), HasSubstr("notes.txt"));
+    // The Trash was looked at: its applications are the new history.
+    EXPECT_THAT(ReadFile(sandbox.HelperPreferencesPath()), HasSubstr("Sarventide.app"));
     EXPECT_THAT(run.standardError, HasSubstr("libplist"));
     EXPECT_THAT(run.standardError, Not(HasSubstr("libQt6")));
     EXPECT_THAT(run.standardError, Not(HasSubstr("Sarventide4HelperGui")));

@@ -25,6 +25,7 @@
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace {
 
@@ -176,7 +177,8 @@ TEST_F(TrashAlertsTest, TheSizeAlertThenTheApplicationAlertOnAnXServer) {
     EXPECT_EQ(sandbox.Scripts().size(), 1u);  // nothing more was sent
     std::string preferences = ReadFile(sandbox.HelperPreferencesPath());
     EXPECT_THAT(preferences, HasSubstr("<string>Photo Organizer.app</string>"));
-    EXPECT_THAT(preferences, HasSubstr("<string>big.iso</string>"));
+    // Only applications are remembered.
+    EXPECT_THAT(preferences, Not(HasSubstr("big.iso")));
 }
 
 // Qt takes LC_NUMERIC from the environment when it starts; the size still reads "52.4 MB".

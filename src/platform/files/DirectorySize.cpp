@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <condition_variable>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -19,6 +21,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/files/FolderOpener.h"
 
 namespace platform {
 namespace {
@@ -29,6 +33,8 @@ constexpr unsigned kMaximumThreads = 8;
 constexpr std::size_t kAnchorDepth = 32;
 constexpr std::size_t kAnchorPathLength = 1024;
 constexpr std::size_t kListingBufferSize = 64 * 1024;
+constexpr std::size_t kListingWords = kListingBufferSize / sizeof(std::uint64_t);
+using ListingBuffer = std::unique_ptr<std::uint64_t[]>;
 // When no descriptor of the walk's own can be given back, the shortage lies outside it: it is
 // waited out a while before the folder counts as unreadable.
 constexpr std::chrono::milliseconds kLongestPause{128};
@@ -42,6 +48,29 @@ std::uint64_t AddSaturating(std::uint64_t a, std::uint64_t b) {
 
 bool ShortOfDescriptors(int error) {
     return error == EMFILE || error == ENFILE;
+}
+
+struct FreeCpuSet {
+    void operator()(cpu_set_t* set) const { CPU_FREE(set); }
+};
+
+// As many threads as the processors this process may run on, within the walk's own bound.
+unsigned ThreadsAllowed() {
+    for (int processors = CPU_SETSIZE; processors <= 64 * CPU_SETSIZE; processors *= 2) {
+        std::unique_ptr<cpu_set_t, FreeCpuSet> set(CPU_ALLOC(processors));
+        if (set == nullptr) {
+            break;
+        }
+        const std::size_t size = CPU_ALLOC_SIZE(processors);
+        if (::sched_getaffinity(0, size, set.get()) == 0) {
+            return std::clamp(static_cast<unsigned>(CPU_COUNT_S(size, set.get())), 1u,
+                              kMaximumThreads);
+        }
+        if (errno != EINVAL) {
+            break;
+        }
+    }
+    return 1;
 }
 
 // Counts the descriptors that the walk holds, so that a worker short of them can tell whether
@@ -177,26 +206,24 @@ Route RouteTo(const PendingFolder& folder) {
 // again.
 class SizeWalk {
   public:
-    explicit SizeWalk(bool recursive) : recursive_(recursive) {}
+    SizeWalk(bool recursive, SizeWalkSteps* steps)
+        : recursive_(recursive), steps_(steps), threadsAllowed_(ThreadsAllowed()) {}
 
-    // Nothing when the folder itself cannot be opened.
+    // Nothing when the folder itself cannot be opened. The calling thread walks; another joins
+    // only when folders wait that no thread is free to take.
     std::optional<std::uint64_t> Run(const std::string& path) {
         if (!OpenRoot(path)) {
             return std::nullopt;
         }
         pending_.push_back(PendingFolder{});
-        unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumThreads);
+        Work(false);
+        // Once the walk is over no helper starts another, so these are all there are.
+        std::vector<std::jthread> helpers;
         {
-            std::vector<std::jthread> helpers;
-            for (unsigned i = 1; i < threads; ++i) {
-                try {
-                    helpers.emplace_back([this] { Work(); });
-                } catch (const std::system_error&) {
-                    break;  // fewer threads do the same work
-                }
-            }
-            Work();
+            std::lock_guard lock(mutex_);
+            helpers = std::move(helpers_);
         }
+        helpers.clear();
         if (error_ != nullptr) {
             std::rethrow_exception(error_);
         }
@@ -218,12 +245,13 @@ class SizeWalk {
 
     // A worker goes on with one of the sub-folders it found and shares the others, so that a
     // chain of single folders stays with one thread.
-    void Work() {
-        std::vector<std::uint64_t> buffer(kListingBufferSize / sizeof(std::uint64_t));
+    void Work(bool started) {
+        // Uninitialised: the listing fills what it reads.
+        ListingBuffer buffer = std::make_unique_for_overwrite<std::uint64_t[]>(kListingWords);
         std::vector<PendingFolder> found;
         std::uint64_t total = 0;
         PendingFolder folder;
-        bool holding = Take(folder);
+        bool holding = Take(folder, started);
         while (holding) {
             found.clear();
             try {
@@ -231,7 +259,7 @@ class SizeWalk {
             } catch (...) {
                 Fail(std::current_exception());
             }
-            holding = Share(found, KeepOne(found, folder)) || Take(folder);
+            holding = Share(found, KeepOne(found, folder)) || Take(folder, false);
         }
         std::lock_guard lock(mutex_);
         total_ = AddSaturating(total_, total);
@@ -248,9 +276,15 @@ class SizeWalk {
         return true;
     }
 
-    bool Take(PendingFolder& folder) {
+    // started: the first call of a thread just started, which no longer counts as starting.
+    bool Take(PendingFolder& folder, bool started) {
         std::unique_lock lock(mutex_);
+        if (started) {
+            --starting_;
+        }
+        ++idle_;
         wake_.wait(lock, [this] { return stopped_ || !pending_.empty() || busy_ == 0; });
+        --idle_;
         if (stopped_ || pending_.empty()) {
             return false;
         }
@@ -274,6 +308,7 @@ class SizeWalk {
         if (!keeping) {
             --busy_;
         }
+        StartHelpers();
         if (found.size() >= kMaximumThreads || (busy_ == 0 && pending_.empty()) || stopped_) {
             wake_.notify_all();
         } else {
@@ -282,6 +317,20 @@ class SizeWalk {
             }
         }
         return keeping;
+    }
+
+    // Starts threads for the folders that wait beyond the threads idle to take them; called
+    // with the lock held, so that a walk seen to be over has no thread still starting.
+    void StartHelpers() {
+        while (!stopped_ && helpers_.size() + 1 < threadsAllowed_ &&
+               pending_.size() > idle_ + starting_) {
+            try {
+                helpers_.emplace_back([this] { Work(true); });
+                ++starting_;
+            } catch (const std::system_error&) {
+                threadsAllowed_ = 0;  // fewer threads do the same work
+            }
+        }
     }
 
     void Fail(std::exception_ptr error) {
@@ -294,7 +343,7 @@ class SizeWalk {
     }
 
     // The bytes of the folder's own files and links; its sub-folders go into found.
-    std::uint64_t SumFolder(PendingFolder& folder, std::vector<std::uint64_t>& buffer,
+    std::uint64_t SumFolder(PendingFolder& folder, const ListingBuffer& buffer,
                             std::vector<PendingFolder>& found) {
         Route route;
         CountedDescriptor descriptor = WithDescriptor(
@@ -313,25 +362,43 @@ class SizeWalk {
         ForEachEntry(fd, buffer, [&](const dirent64& entry) {
             total = AddSaturating(total, SumEntry(fd, entry, folder.path, childAnchor, found));
         });
+        if (steps_ != nullptr) {
+            steps_->Listed(PathBelowTop(folder.path.get()));
+        }
         return total;
     }
 
+    static std::string PathBelowTop(const FolderPath* at) {
+        std::vector<const std::string*> names;
+        for (; at != nullptr; at = at->parent.get()) {
+            names.push_back(&at->name);
+        }
+        std::string path;
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            path += (path.empty() ? "" : "/") + **name;
+        }
+        return path;
+    }
+
     // Opens the folder from its anchor, or from the root, a stretch of the route at a time so
-    // that no call is handed a path longer than the system takes. Answers the descriptor, or
-    // the error as a negative number.
+    // that no call is handed a path longer than the system takes; a folder that became a link
+    // anywhere on the way is not entered. Answers the descriptor, or the error as a negative
+    // number.
     int OpenAlong(const PendingFolder& folder, const Route& route) {
         int from = folder.anchor != nullptr ? folder.anchor->Fd() : root_->Fd();
+        // Without openat2 the opener takes the route a component at a time; those in between
+        // are then counted here, not held out of sight.
+        const std::size_t stretchLength = opener_.WholePaths() ? kAnchorPathLength : 0;
         CountedDescriptor between;
         std::size_t next = 0;
         for (;;) {
             std::string stretch = next < route.names.size() ? *route.names[next++] : ".";
             while (next < route.names.size() &&
-                   stretch.size() + 1 + route.names[next]->size() <= kAnchorPathLength) {
+                   stretch.size() + 1 + route.names[next]->size() <= stretchLength) {
                 stretch += '/';
                 stretch += *route.names[next++];
             }
-            int fd =
-                ::openat(from, stretch.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            int fd = opener_.Open(from, stretch);
             if (fd < 0) {
                 return -errno;
             }
@@ -395,10 +462,10 @@ class SizeWalk {
 
     // Calls visit with every entry of the open folder but "." and "..".
     template <class Visit>
-    static void ForEachEntry(int fd, std::vector<std::uint64_t>& buffer, Visit visit) {
-        auto* bytes = reinterpret_cast<char*>(buffer.data());
+    static void ForEachEntry(int fd, const ListingBuffer& buffer, Visit visit) {
+        auto* bytes = reinterpret_cast<char*>(buffer.get());
         for (;;) {
-            ssize_t length = ::getdents64(fd, bytes, buffer.size() * sizeof(std::uint64_t));
+            ssize_t length = ::getdents64(fd, bytes, kListingBufferSize);
             if (length <= 0) {
                 return;
             }
@@ -436,13 +503,19 @@ class SizeWalk {
     }
 
     const bool recursive_;
+    SizeWalkSteps* const steps_;
     // Declared first, so that it outlives every descriptor below.
     DescriptorLedger ledger_;
+    FolderOpener opener_;
     SharedFolder root_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<PendingFolder> pending_;
     std::size_t busy_ = 0;
+    std::size_t idle_ = 0;      // threads waiting in Take
+    std::size_t starting_ = 0;  // threads started that have not reached Take yet
+    unsigned threadsAllowed_;
+    std::vector<std::jthread> helpers_;
     bool stopped_ = false;
     std::exception_ptr error_;
     std::uint64_t total_ = 0;
@@ -450,13 +523,25 @@ class SizeWalk {
 
 }  // namespace
 
-DirectorySizePtr CalculateDirectorySize(const FolderItem& folder, bool recursive, int /*ticks*/,
-                                        bool /*queryCompressedSizes*/, int /*recursionLimit*/) {
-    std::optional<std::uint64_t> total = SizeWalk(recursive).Run(folder.AbsolutePath());
+namespace {
+
+DirectorySizePtr Walk(const FolderItem& folder, bool recursive, SizeWalkSteps* steps) {
+    std::optional<std::uint64_t> total = SizeWalk(recursive, steps).Run(folder.AbsolutePath());
     if (!total.has_value()) {
         return nullptr;
     }
     return std::make_shared<const DirectorySize>(*total);
+}
+
+}  // namespace
+
+DirectorySizePtr CalculateDirectorySize(const FolderItem& folder, bool recursive, int /*ticks*/,
+                                        bool /*queryCompressedSizes*/, int /*recursionLimit*/) {
+    return Walk(folder, recursive, nullptr);
+}
+
+DirectorySizePtr CalculateDirectorySize(const FolderItem& folder, SizeWalkSteps& steps) {
+    return Walk(folder, true, &steps);
 }
 
 }  // namespace platform

@@ -17,34 +17,38 @@ bool EndsWithApplicationExtension(const std::string& name) {
            TextEquals(name.substr(name.size() - length), kApplicationExtension);
 }
 
-// The names in a folder in the order it is read, without "." and ".."; complete tells whether
-// the whole folder was read.
-std::vector<std::string> ReadListing(const std::string& path, bool& complete) {
-    std::vector<std::string> names;
+}  // namespace
+
+// The entries of a folder in the order it is read, without "." and ".."; complete tells
+// whether the whole folder was read.
+std::vector<FolderItem::ListedEntry> FolderItem::ReadListing(const std::string& path,
+                                                             bool& complete) {
+    std::vector<ListedEntry> entries;
     complete = false;
     std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
     if (folder == nullptr) {
-        return names;
+        return entries;
     }
     errno = 0;
     while (const dirent* entry = ::readdir(folder.get())) {
         std::string name = entry->d_name;
         if (name != "." && name != "..") {
-            names.push_back(std::move(name));
+            entries.push_back(ListedEntry{std::move(name), entry->d_type});
         }
         errno = 0;
     }
     complete = errno == 0;
-    return names;
+    return entries;
 }
 
-}  // namespace
-
-FolderItem::FolderItem(std::string path) : FolderItem(std::move(path), true, nullptr) {}
+FolderItem::FolderItem(std::string path) : FolderItem(std::move(path), true, nullptr, DT_UNKNOWN) {}
 
 FolderItem::FolderItem(std::string path, bool followLinks,
-                       std::shared_ptr<const EntryNaming> naming)
-    : path_(std::move(path)), followLinks_(followLinks), naming_(std::move(naming)) {
+                       std::shared_ptr<const EntryNaming> naming, unsigned char listedType)
+    : path_(std::move(path)),
+      followLinks_(followLinks),
+      listedType_(listedType),
+      naming_(std::move(naming)) {
     while (path_.size() > 1 && path_.back() == '/') {
         path_.pop_back();
     }
@@ -79,11 +83,17 @@ std::string FolderItem::EntryPath(const std::string& name) const {
 }
 
 bool FolderItem::Exists() const {
+    if (listedType_ != DT_UNKNOWN) {
+        return true;
+    }
     struct ::stat info {};
     return Stat(info);
 }
 
 bool FolderItem::Directory() const {
+    if (listedType_ != DT_UNKNOWN) {
+        return listedType_ == DT_DIR;
+    }
     struct ::stat info {};
     return Stat(info) && S_ISDIR(info.st_mode);
 }
@@ -108,15 +118,15 @@ FolderItemPtr FolderItem::TrueItem(int index) {
     if (index < 1 || static_cast<std::size_t>(index) > listing_->size()) {
         return nullptr;
     }
-    const std::string& name = (*listing_)[static_cast<std::size_t>(index) - 1];
-    return FolderItemPtr(new FolderItem(EntryPath(name), false, entryNaming_));
+    const ListedEntry& entry = (*listing_)[static_cast<std::size_t>(index) - 1];
+    return FolderItemPtr(new FolderItem(EntryPath(entry.name), false, entryNaming_, entry.type));
 }
 
 FolderItemPtr FolderItem::Child(const std::string& name) const {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
         return nullptr;
     }
-    return FolderItemPtr(new FolderItem(EntryPath(name), true, entryNaming_));
+    return FolderItemPtr(new FolderItem(EntryPath(name), true, entryNaming_, DT_UNKNOWN));
 }
 
 bool isApplication(const FolderItem& item) {

@@ -34,6 +34,8 @@ class FolderItem {
     // The name as a file manager shows it: an application without its ".app".
     std::string DisplayName() const;
 
+    // An entry made by TrueItem answers both as the listing it came from found it, without
+    // asking again (but where the listing did not say what kind the entry is).
     bool Exists() const;
     bool Directory() const;
     // The data length in bytes; 0 for a folder or a missing item.
@@ -58,17 +60,28 @@ class FolderItem {
     }
 
   private:
-    FolderItem(std::string path, bool followLinks, std::shared_ptr<const EntryNaming> naming);
+    // What a listing says of an entry: its name and the kind of file it is (DT_UNKNOWN when the
+    // file system does not say).
+    struct ListedEntry {
+        std::string name;
+        unsigned char type;
+    };
+
+    FolderItem(std::string path, bool followLinks, std::shared_ptr<const EntryNaming> naming,
+               unsigned char listedType);
+    static std::vector<ListedEntry> ReadListing(const std::string& path, bool& complete);
     bool Stat(struct ::stat& info) const;
     std::string EntryPath(const std::string& name) const;
 
     std::string path_;
     // An item made by TrueItem is the link itself, not what it points to.
     bool followLinks_ = true;
+    // The kind the listing gave an entry made by TrueItem; DT_UNKNOWN otherwise.
+    unsigned char listedType_;
     // How this item is named as an entry of its folder, and how its own entries are.
     std::shared_ptr<const EntryNaming> naming_;
     std::shared_ptr<const EntryNaming> entryNaming_;
-    std::optional<std::vector<std::string>> listing_;
+    std::optional<std::vector<ListedEntry>> listing_;
     bool listed_ = false;
 };
 

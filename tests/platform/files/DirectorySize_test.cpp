@@ -2,18 +2,25 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,10 +152,11 @@ std::optional<std::uint64_t> CalculatedOrNil(const std::string& folder) {
     return size->LogicalTotalSize();
 }
 
-// The folder's size as counted by a child process after prepare has changed the child's lot;
+// The size counted by calculate in a child process after prepare has changed the child's lot;
 // an error of the test when prepare fails.
-std::optional<std::uint64_t> CalculatedInAChild(const std::string& folder,
-                                                const std::function<bool()>& prepare) {
+std::optional<std::uint64_t> CalculatedInAChild(
+    const std::function<std::optional<std::uint64_t>()>& calculate,
+    const std::function<bool()>& prepare) {
     int channel[2];
     if (::pipe(channel) != 0) {
         ADD_FAILURE() << "no pipe";
@@ -163,7 +171,7 @@ std::optional<std::uint64_t> CalculatedInAChild(const std::string& folder,
             std::uint64_t size = 0;
         } answer;
         if (prepare()) {
-            std::optional<std::uint64_t> size = CalculatedOrNil(folder);
+            std::optional<std::uint64_t> size = calculate();
             answer.state = size.has_value() ? 0 : -1;
             answer.size = size.value_or(0);
         }
@@ -185,6 +193,24 @@ std::optional<std::uint64_t> CalculatedInAChild(const std::string& folder,
         return std::nullopt;
     }
     return answer.size;
+}
+
+std::optional<std::uint64_t> CalculatedInAChild(const std::string& folder,
+                                                const std::function<bool()>& prepare) {
+    return CalculatedInAChild([&] { return CalculatedOrNil(folder); }, prepare);
+}
+
+// The process goes on as on a kernel that has no openat2, and can never change that.
+bool WithoutOpenat2() {
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
 // The folder's size as a user without rights to the locked folders sees it: root reads every
@@ -244,6 +270,102 @@ TEST(DirectorySize, FewDescriptorsNeverChangeTheTotal) {
     };
     for (int run = 0; run < 3; ++run) {
         EXPECT_EQ(CalculatedInAChild(tree.Top(), fewDescriptors), expected) << "run " << run;
+        EXPECT_EQ(
+            CalculatedInAChild(tree.Top(), [&] { return WithoutOpenat2() && fewDescriptors(); }),
+            expected)
+            << "run " << run << ", a component at a time";
+    }
+}
+
+// Swaps a folder of the tree for a link to a decoy once the walk has listed a given folder,
+// before the walk opens any folder below that one.
+class SwapOnListing : public platform::SizeWalkSteps {
+  public:
+    SwapOnListing(std::string top, std::string listed, std::string swapped, std::string decoy,
+                  std::string aside)
+        : top_(std::move(top)),
+          listed_(std::move(listed)),
+          swapped_(std::move(swapped)),
+          decoy_(std::move(decoy)),
+          aside_(std::move(aside)) {}
+
+    void Listed(const std::string& path) override {
+        std::lock_guard lock(mutex_);
+        if (path != listed_ || swaps_ > 0) {
+            return;
+        }
+        ++swaps_;
+        std::filesystem::rename(top_ + "/" + swapped_, aside_);
+        std::filesystem::create_directory_symlink(decoy_, top_ + "/" + swapped_);
+    }
+    int Swaps() {
+        std::lock_guard lock(mutex_);
+        return swaps_;
+    }
+
+  private:
+    std::string top_, listed_, swapped_, decoy_, aside_;
+    std::mutex mutex_;
+    int swaps_ = 0;
+};
+
+void SparseFile(const std::string& path, off_t bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, bytes), 0);
+    ::close(fd);
+}
+
+TEST(DirectorySize, AFolderSwappedForALinkDuringTheWalkIsNotFollowed) {
+    struct Case {
+        const char* listed;   // once the walk has listed this folder...
+        const char* swapped;  // ...this one becomes a link to the decoy
+        std::uint64_t total;  // what was there when it was listed
+    };
+    const Case cases[] = {
+        {"a/b", "a/b", 1 + 10 + 100},           // the folder the walk is inside
+        {"a/b/c", "a", 1 + 10 + 100 + 1000},    // a folder further up its route
+        {"a/b/c", "a/b", 1 + 10 + 100 + 1000},  // the one in between
+        {"a", "a/b", 1 + 10},                   // the last component of the route
+        {"", "a", 1},                           // the top's own entry
+    };
+    constexpr off_t kDecoyBytes = 100LL * 1000 * 1000 * 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.listed) + ", then " + c.swapped);
+        TempDir dir;
+        const std::string top = dir.Path() + "/top";
+        WriteFile(top + "/f", std::string(1, 'x'));
+        WriteFile(top + "/a/f", std::string(10, 'x'));
+        WriteFile(top + "/a/b/f", std::string(100, 'x'));
+        WriteFile(top + "/a/b/c/f", std::string(1000, 'x'));
+        WriteFile(top + "/a/b/c/d/f", std::string(10000, 'x'));
+        // The decoy answers every route below the swapped folder with a huge file.
+        const std::string decoy = dir.Path() + "/decoy";
+        for (const char* below : {"", "/b", "/c", "/d", "/b/c", "/c/d", "/b/c/d"}) {
+            SparseFile(decoy + below + "/huge", kDecoyBytes);
+        }
+        for (bool wholePaths : {true, false}) {
+            SCOPED_TRACE(wholePaths ? "openat2" : "a component at a time");
+            // In a child, since the swap and the kernel's lack stay with the process.
+            EXPECT_EQ(CalculatedInAChild(
+                          [&]() -> std::optional<std::uint64_t> {
+                              SwapOnListing swap(top, c.listed, c.swapped, decoy,
+                                                 dir.Path() + "/aside");
+                              platform::DirectorySizePtr size =
+                                  platform::CalculateDirectorySize(platform::FolderItem(top), swap);
+                              if (size == nullptr || swap.Swaps() != 1) {
+                                  return std::nullopt;
+                              }
+                              return size->LogicalTotalSize();
+                          },
+                          [&] { return wholePaths || WithoutOpenat2(); }),
+                      c.total);
+            // The folder back in its place.
+            ASSERT_TRUE(std::filesystem::is_symlink(top + "/" + c.swapped));
+            std::filesystem::remove(top + "/" + c.swapped);
+            std::filesystem::rename(dir.Path() + "/aside", top + "/" + c.swapped);
+        }
     }
 }
 

@@ -1,9 +1,12 @@
 #include "platform/files/FolderItem.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <set>
 
 #include "support/TempDir.h"
@@ -86,6 +89,34 @@ TEST_F(FolderItemTest, TrueItemIsTheLinkItselfAndChildFollowsIt) {
     }
     EXPECT_TRUE(folder.Child("link")->Directory());
     EXPECT_FALSE(folder.Child("dangling")->Exists());
+}
+
+// The Trash check looks at every entry of a large folder: what the listing told is not asked
+// of the disk again.
+TEST_F(FolderItemTest, AnEntryIsAsItsListingFoundIt) {
+    ::mkdir(At("Mail.app").c_str(), 0755);
+    WriteFile(At("Notes.app"), "");
+    std::unique_ptr<DIR, int (*)(DIR*)> probe(::opendir(dir_.Path().c_str()), ::closedir);
+    ASSERT_NE(probe, nullptr);
+    const dirent* any = ::readdir(probe.get());
+    if (any == nullptr || any->d_type == DT_UNKNOWN) {
+        GTEST_SKIP() << "this file system lists no kinds of entries";
+    }
+    FolderItem folder(dir_.Path());
+    ASSERT_EQ(folder.Count(), 2);
+    platform::FolderItemPtr first = folder.TrueItem(1);
+    platform::FolderItemPtr second = folder.TrueItem(2);
+    std::filesystem::remove(At("Mail.app"));
+    std::filesystem::remove(At("Notes.app"));
+    ::mkdir(At("Notes.app").c_str(), 0755);
+    for (const platform::FolderItemPtr& entry : {first, second}) {
+        SCOPED_TRACE(entry->Name());
+        EXPECT_TRUE(entry->Exists());
+        EXPECT_EQ(platform::isApplication(*entry), entry->Name() == "Mail.app");
+    }
+    // A new listing sees the folder as it is now.
+    ASSERT_EQ(folder.Count(), 1);
+    EXPECT_TRUE(platform::isApplication(*folder.TrueItem(1)));
 }
 
 TEST_F(FolderItemTest, ChildTakesOnePathComponentOnly) {

@@ -1,0 +1,72 @@
+#include "app/TrashUninstallerHistory.h"
+
+#include "platform/plist/PlistLimits.h"
+
+namespace {
+
+// An element's markup as the writer indents it, with room to spare.
+constexpr std::size_t kElementMarkup = 32;
+// A byte that goes out as an entity reference: "&amp;", "&#13;"... at most six bytes.
+constexpr std::size_t kReferenceBytes = 6;
+// A byte of a character that goes out one byte at a time, as a private-use character.
+constexpr std::size_t kByteCharacterBytes = 3;
+
+}  // namespace
+
+const TrashUninstallerHistory::Budget TrashUninstallerHistory::kBudget{
+    platform::kPlistMaxFileBytes / 2, platform::kPlistBounds.maxValues / 2};
+
+TrashUninstallerHistory::TrashUninstallerHistory(const platform::StringArray& stored, Budget budget)
+    : stored_(stored), budget_(budget) {}
+
+void TrashUninstallerHistory::SawApplication(const std::string& name, int index) {
+    seen_.push_back(Seen{name, index, stored_.Contains(name)});
+}
+
+TrashUninstallerHistory::Outcome TrashUninstallerHistory::Record() const {
+    std::vector<bool> kept(seen_.size(), false);
+    std::size_t bytes = 0;
+    std::size_t names = 0;
+    auto keep = [&](std::size_t i) {
+        std::size_t size = WrittenBytesAtMost(seen_[i].name);
+        if (names < budget_.names && size <= budget_.bytes - bytes) {
+            kept[i] = true;
+            bytes += size;
+            ++names;
+        }
+    };
+    for (bool known : {true, false}) {
+        for (std::size_t i = 0; i < seen_.size(); ++i) {
+            if (seen_[i].known == known) {
+                keep(i);
+            }
+        }
+    }
+    Outcome outcome;
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+        if (kept[i]) {
+            outcome.names.push_back(seen_[i].name);
+        }
+    }
+    for (std::size_t i = seen_.size(); i-- > 0;) {
+        if (kept[i] && !seen_[i].known) {
+            outcome.newApplications.push_back(seen_[i].index);
+        }
+    }
+    return outcome;
+}
+
+std::size_t TrashUninstallerHistory::WrittenBytesAtMost(const std::string& name) {
+    std::size_t bytes = kElementMarkup;
+    for (unsigned char c : name) {
+        if (c >= 0x80) {
+            bytes += kByteCharacterBytes;
+        } else if (c < 0x20 || c == 0x7F || c == '&' || c == '<' || c == '>' || c == '"' ||
+                   c == '\'') {
+            bytes += kReferenceBytes;
+        } else {
+            ++bytes;
+        }
+    }
+    return bytes;
+}
