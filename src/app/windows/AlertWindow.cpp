@@ -121,19 +121,19 @@ void AlertWindow::btnCancel_Action(platform::PushButton&) {
 }
 
 void AlertWindow::btnSettings_Action(platform::PushButton&) {
-    App().ShowSarventide(2);  // "OpenPreferences"
+    App().ShowSarventide(App::kOpenPreferences);
     Close();
 }
 
 void AlertWindow::Layout() {
-    Placement = 3;
+    Placement = kPlacementParentWindowScreen;
     Width = table_.width;
     Height = 145;
     MinWidth = 64;
     MinHeight = 64;
     MaxWidth = 32000;
     MaxHeight = 32000;
-    Frame = 1;
+    Frame = kFrameMovableModal;
     Composite = false;
     HasBackColor = false;
     BackColor = 0xFFFFFF;

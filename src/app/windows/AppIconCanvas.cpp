@@ -34,9 +34,11 @@ void AppIconCanvas::Event_Paint(platform::Graphics& g, const std::vector<platfor
     } else {
         // The icon the desktop shows for the helper's own bundle, made afresh at every paint.
         platform::PicturePtr icon =
-            FolderItemExtension::IconZVQ(platform::NotNil(BundleFolderOf(App())), 64, false, -1);
+            FolderItemExtension::IconZVQ(platform::NotNil(BundleFolderOf(App())), 64, false,
+                                         FolderItemExtension::kIconSourceWorkspaceToo);
         platform::PicturePtr icon2x =
-            FolderItemExtension::IconZVQ(platform::NotNil(BundleFolderOf(App())), 128, false, -1);
+            FolderItemExtension::IconZVQ(platform::NotNil(BundleFolderOf(App())), 128, false,
+                                         FolderItemExtension::kIconSourceWorkspaceToo);
         if (icon != nullptr) {
             Core::DrawPictureZVQ(&g, icon, icon2x, 0, 0, Scale(*this));
         }

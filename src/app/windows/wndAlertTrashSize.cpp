@@ -23,7 +23,7 @@ wndAlertTrashSize::wndAlertTrashSize() : AlertWindow(kTable) {
 }
 
 void wndAlertTrashSize::btnLaunch_Action(platform::PushButton&) {
-    App().ShowSarventide(1);  // "SecureEmptyTrash"
+    App().ShowSarventide(App::kSecureEmptyTrash);
     Close();
 }
 

@@ -24,7 +24,7 @@ wndAlertTrashUninstall::wndAlertTrashUninstall() : AlertWindow(kTable) {
 }
 
 void wndAlertTrashUninstall::btnLaunch_Action(platform::PushButton&) {
-    App().ShowSarventide(3);  // "UninstallTrashedApps"
+    App().ShowSarventide(App::kUninstallTrashedApps);
     Close();
 }
 

@@ -378,7 +378,7 @@ void KeepTitleEmpty(const platform::Window& window, QWidget& widget) {
 
 void PlaceWindow(const platform::Window& window, AlertDialog& dialog) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (window.Placement != 3 || screen == nullptr) {
+    if (window.Placement != platform::Window::kPlacementParentWindowScreen || screen == nullptr) {
         return;
     }
     QRect area = screen->availableGeometry();
