@@ -67,6 +67,15 @@ std::vector<char32_t> Folded(const std::string& text) {
     return cps;
 }
 
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char FoldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 }  // namespace
 
 bool TextEquals(const std::string& a, const std::string& b) {
@@ -78,6 +87,12 @@ bool TextEquals(const std::string& a, const std::string& b) {
 
 std::string FoldCase(const std::string& text) {
     std::string out;
+    // Most names are ASCII, and a Trash of many thousands folds each of them.
+    if (IsAscii(text)) {
+        out.resize(text.size());
+        std::transform(text.begin(), text.end(), out.begin(), FoldAscii);
+        return out;
+    }
     out.reserve(text.size());
     for (char32_t cp : Folded(text)) {
         Encode(cp, out);
