@@ -89,11 +89,7 @@ class TrashAlertsTest : public ::testing::Test {
 
     // The window id of the shown alert, waited for; empty when none appeared.
     std::string WaitForAlert(const XvfbServer& server) {
-        ChildOutput search = Command({"timeout", "30", "xdotool", "search", "--sync",
-                                      "--onlyvisible", "--class", "Sarventide4Helper"},
-                                     {{"DISPLAY", server.Display()}});
-        std::string id = search.text.substr(0, search.text.find('\n'));
-        return search.exitStatus == 0 ? id : "";
+        return server.WaitForShownWindow("Sarventide4Helper");
     }
 
     // The window's name as a window manager shows it in the title bar.

@@ -26,18 +26,6 @@ std::vector<std::string> ShellLauncher(const std::string& redirections) {
     return {"sh", "-c", "exec \"$0\" \"$@\" " + redirections};
 }
 
-namespace {
-
-std::string Xdotool(const XvfbServer& server, const std::vector<std::string>& arguments) {
-    std::vector<std::string> command{"timeout", "30", "xdotool"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    ChildOutput out =
-        RunChild(command, EnvironmentWith({{"DISPLAY", server.Display()}}), STDOUT_FILENO);
-    return out.exitStatus == 0 ? out.text.substr(0, out.text.find('\n')) : "";
-}
-
-}  // namespace
-
 AnsweredRun RunAnsweringAlert(const Sandbox& sandbox, XvfbServer& server,
                               const std::vector<std::string>& launcher,
                               const std::vector<std::string>& arguments, const char* key) {
@@ -45,8 +33,7 @@ AnsweredRun RunAnsweringAlert(const Sandbox& sandbox, XvfbServer& server,
     std::future<Sandbox::Run> run = ended.get_future();
     std::thread helper([&] { ended.set_value(sandbox.RunHelperThrough(launcher, arguments)); });
     AnsweredRun answered;
-    const std::string window =
-        Xdotool(server, {"search", "--sync", "--onlyvisible", "--class", "Sarventide4Helper"});
+    const std::string window = server.WaitForShownWindow("Sarventide4Helper");
     answered.shown = !window.empty();
     bool pressed =
         answered.shown && RunChild({"xdotool", "windowfocus", "--sync", window, "key", key},

@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
+
+#include "support/ChildProcess.h"
 
 XvfbServer::XvfbServer() {
     // Numbers far from the usual ones, drawn at random so that tests that run at the same
@@ -62,4 +66,18 @@ void XvfbServer::Start(int number) {
     } else {
         Stop();
     }
+}
+
+std::string XvfbServer::WaitForShownWindow(const std::string& windowClass) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        ChildOutput search = RunChild({"timeout", "30", "xdotool", "search", "--sync",
+                                       "--onlyvisible", "--class", windowClass},
+                                      EnvironmentWith({{"DISPLAY", display_}}), STDOUT_FILENO);
+        if (search.exitStatus == 0) {
+            return search.text.substr(0, search.text.find('\n'));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
 }

@@ -18,6 +18,11 @@ class XvfbServer {
     // Empty when the server did not start.
     const std::string& Display() const { return display_; }
 
+    // The first shown window of the class, waited for up to 30 s; empty when none appeared.
+    // A search is tried again when it fails: xdotool ends on an error when a window goes away
+    // while it walks the tree, as the helper's short-lived windows do.
+    std::string WaitForShownWindow(const std::string& windowClass) const;
+
   private:
     void Start(int number);
 

@@ -62,10 +62,7 @@ class SizeAlertRun {
         extra["DISPLAY"] = server_.Display();
         helper_ = std::thread(
             [this, extra] { ended_.set_value(sandbox_.RunHelper({"-TrashChanged"}, extra)); });
-        ChildOutput search = Command({"timeout", "30", "xdotool", "search", "--sync",
-                                      "--onlyvisible", "--class", "Sarventide4Helper"},
-                                     {{"DISPLAY", server_.Display()}});
-        return search.exitStatus == 0 ? search.text.substr(0, search.text.find('\n')) : "";
+        return server_.WaitForShownWindow("Sarventide4Helper");
     }
 
     // Presses the keys, one after another, with the focus in the window.
