@@ -1,9 +1,8 @@
 #include "platform/files/TrashInfoNaming.h"
 
-#include <sstream>
+#include <string_view>
 
 #include "platform/base/FileIO.h"
-
 #include "platform/base/PercentDecoding.h"
 
 namespace platform {
@@ -15,17 +14,22 @@ constexpr std::size_t kMaximumInfoSize = 64 * 1024;
 }  // namespace
 
 std::string TrashInfoOriginalName(const std::string& trashInfo) {
-    std::istringstream lines(trashInfo);
-    std::string line;
+    const std::string_view text(trashInfo);
     bool inInfo = false;
-    while (std::getline(lines, line)) {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
         if (!line.empty() && line.front() == '[') {
             inInfo = line == "[Trash Info]";
-        } else if (inInfo && line.rfind("Path=", 0) == 0) {
-            std::string path = PercentDecoded(line.substr(5));
+        } else if (inInfo && line.starts_with("Path=")) {
+            std::string path = PercentDecoded(std::string(line.substr(5)));
             while (path.size() > 1 && path.back() == '/') {
                 path.pop_back();
             }

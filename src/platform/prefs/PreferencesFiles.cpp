@@ -2,16 +2,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 
+#include "platform/base/FileIO.h"
 #include "platform/files/EnvironmentHome.h"
 #include "platform/prefs/PreferencesService.h"
 
 namespace platform {
 
 namespace {
+
+// A machine id is one line of 32 hex digits; more is not read.
+constexpr std::size_t kMaximumMachineIdSize = 4096;
 
 // What names go after: a folder's path with the slash that ends it ("/" once for the root).
 std::string Below(const std::string& folder) {
@@ -31,9 +35,11 @@ std::string UserConfigFolder() {
 }
 
 std::string MachineId() {
-    std::ifstream file("/etc/machine-id");
     std::string id;
-    if (std::getline(file, id) && !id.empty()) {
+    const FileRead read =
+        ReadRegularFile("/etc/machine-id", kMaximumMachineIdSize, id, Beyond::KeepStart);
+    id.resize(std::min(id.find('\n'), id.size()));
+    if ((read == FileRead::Read || read == FileRead::TooLarge) && !id.empty()) {
         return id;
     }
     char host[256] = {};

@@ -90,6 +90,8 @@ TEST(TrashInfo, OriginalNameIsThePercentDecodedFileNameOfPath) {
         {"[Trash Info]\r\nPath=relative%2Fname%25.txt\r\n", "name%.txt"},
         {"[Trash Info]\nPath=/a/%E2%82%AC%zz\n", "\xE2\x82\xAC%zz"},
         {"[Trash Info]\nPath=/a/folder/\n", "folder"},
+        {"[Trash Info]\n\nDeletionDate=x\nPath=/a/last", "last"},
+        {"[Other]\nPath=/a/b\n[Trash Info]\nPath=/c/d\n", "d"},
         {"[Other]\nPath=/a/b\n", ""},
         {"Path=/a/b\n", ""},
         {"", ""},
