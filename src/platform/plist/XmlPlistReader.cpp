@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -306,17 +307,26 @@ class TreeBuilder {
     int depth_ = 0;
 };
 
-// The encoding an XML declaration at the start names, as expat reads it; empty without one.
-std::string DeclaredEncoding(const std::string& bytes) {
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view lowerCase) {
+    return std::search(text.begin(), text.end(), lowerCase.begin(), lowerCase.end(),
+                       [](char a, char b) {
+                           return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+                       }) != text.end();
+}
+
+// Whether an XML declaration at the start names ISO-8859-1, as expat reads it. Expat is asked
+// only when the name is in the declaration at all: most files name UTF-8 or nothing.
+bool DeclaresLatin1(const std::string& bytes) {
     const std::size_t end =
         bytes.compare(0, 5, "<?xml") == 0 ? bytes.find("?>") : std::string::npos;
-    if (end == std::string::npos) {
-        return "";
+    if (end == std::string::npos ||
+        !ContainsIgnoringAsciiCase(std::string_view(bytes).substr(0, end), "iso-8859-1")) {
+        return false;
     }
     Parser parser(XML_ParserCreate(nullptr));
     std::string encoding;
     if (parser == nullptr) {
-        return encoding;
+        return false;
     }
     XML_SetUserData(parser.get(), &encoding);
     XML_SetXmlDeclHandler(parser.get(),
@@ -326,7 +336,7 @@ std::string DeclaredEncoding(const std::string& bytes) {
                               }
                           });
     XML_Parse(parser.get(), bytes.data(), static_cast<int>(end + 2), XML_FALSE);
-    return encoding;
+    return strcasecmp(encoding.c_str(), "ISO-8859-1") == 0;
 }
 
 // Older writers put texts in files raw, with bytes XML cannot hold. Such a byte is never markup:
@@ -399,7 +409,7 @@ PlistVerdict ReadXmlPlist(const std::string& bytes, const PlistBounds& bounds, P
         return Read(text.data(), text.size(), "UTF-8", bounds, root);
     }
     const std::size_t from = StartsWith(bytes, "\xEF\xBB\xBF"sv) ? 3 : 0;
-    if (from == 0 && strcasecmp(DeclaredEncoding(bytes).c_str(), "ISO-8859-1") == 0) {
+    if (from == 0 && DeclaresLatin1(bytes)) {
         return Read(bytes.data(), bytes.size(), "ISO-8859-1", bounds, root);
     }
     // Any other declaration is read as UTF-8, as every earlier reader of these files did.

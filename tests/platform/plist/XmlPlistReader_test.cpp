@@ -103,12 +103,34 @@ TEST(XmlPlistReader, WhatAProcessingInstructionOfTheDtdHoldsIsNotRead) {
 }
 
 TEST(XmlPlistReader, ADeclaredLatin1FileReadsAndIsWrittenBackAsTheSameText) {
-    std::string xml = Dict("<key>s</key><string>Jos\xE9</string>");
-    xml.replace(xml.find("UTF-8"), 5, "ISO-8859-1");
-    EXPECT_EQ(StringIn(xml), "Jos\xC3\xA9");
-    const std::string written = Rewritten(xml);
-    EXPECT_NE(written.find("<string>Jos\xC3\xA9</string>"), std::string::npos) << written;
-    EXPECT_EQ(StringIn(written), "Jos\xC3\xA9");
+    const std::string body = "<plist><dict><key>s</key><string>Jos\xE9</string></dict></plist>";
+    for (const char* declaration : {
+             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>",
+             "<?xml version='1.0' encoding='iso-8859-1'?>",
+             "<?xml version=\"1.0\" encoding=\"Iso-8859-1\" standalone=\"yes\"?>",
+             "<?xml version=\"1.0\"\n    encoding = \"ISO-8859-1\" ?>",
+         }) {
+        SCOPED_TRACE(declaration);
+        const std::string xml = declaration + body;
+        EXPECT_EQ(StringIn(xml), "Jos\xC3\xA9");
+        const std::string written = Rewritten(xml);
+        EXPECT_NE(written.find("<string>Jos\xC3\xA9</string>"), std::string::npos) << written;
+        EXPECT_EQ(StringIn(written), "Jos\xC3\xA9");
+    }
+}
+
+TEST(XmlPlistReader, AnyOtherDeclarationReadsAsUtf8) {
+    const std::string body = "<plist><dict><key>s</key><string>Jos\xC3\xA9</string></dict></plist>";
+    for (const char* declaration : {
+             "<?xml version=\"1.0\"?>",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+             "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>",
+             "<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+             "",
+         }) {
+        SCOPED_TRACE(declaration);
+        EXPECT_EQ(StringIn(declaration + body), "Jos\xC3\xA9");
+    }
 }
 
 TEST(XmlPlistReader, ACarriageReturnIsKeptBothWays) {
