@@ -1,5 +1,7 @@
 #include "app/TrashUninstallerHistory.h"
 
+#include <utility>
+
 #include "platform/plist/PlistLimits.h"
 
 namespace {
@@ -16,14 +18,15 @@ constexpr std::size_t kByteCharacterBytes = 3;
 const TrashUninstallerHistory::Budget TrashUninstallerHistory::kBudget{
     platform::kPlistMaxFileBytes / 2, platform::kPlistBounds.maxValues / 2};
 
-TrashUninstallerHistory::TrashUninstallerHistory(const platform::StringArray& stored, Budget budget)
-    : stored_(stored), budget_(budget) {}
+TrashUninstallerHistory::TrashUninstallerHistory(platform::StringArray stored, Budget budget)
+    : stored_(std::move(stored)), budget_(budget) {}
 
-void TrashUninstallerHistory::SawApplication(const std::string& name, int index) {
-    seen_.push_back(Seen{name, index, stored_.Contains(name)});
+void TrashUninstallerHistory::SawApplication(std::string name, int index) {
+    const bool known = stored_.Contains(name);
+    seen_.push_back(Seen{std::move(name), index, known});
 }
 
-TrashUninstallerHistory::Outcome TrashUninstallerHistory::Record() const {
+TrashUninstallerHistory::Outcome TrashUninstallerHistory::Record() {
     std::vector<bool> kept(seen_.size(), false);
     std::size_t bytes = 0;
     std::size_t names = 0;
@@ -43,16 +46,18 @@ TrashUninstallerHistory::Outcome TrashUninstallerHistory::Record() const {
         }
     }
     Outcome outcome;
-    for (std::size_t i = 0; i < seen_.size(); ++i) {
-        if (kept[i]) {
-            outcome.names.push_back(seen_[i].name);
-        }
-    }
     for (std::size_t i = seen_.size(); i-- > 0;) {
         if (kept[i] && !seen_[i].known) {
             outcome.newApplications.push_back(seen_[i].index);
         }
     }
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+        if (kept[i]) {
+            outcome.names.push_back(std::move(seen_[i].name));
+        }
+    }
+    seen_.clear();
+    outcome.namesAsStored = outcome.names == stored_.Texts();
     return outcome;
 }
 

@@ -69,8 +69,7 @@ TEST(TextSet, HoldsATextExactlyWhenIndexOfFindsIt) {
 
 TEST(TextSet, EveryPairMeetsAsTextEqualsSays) {
     for (const std::string& stored : kTrickyNames) {
-        platform::TextSet set;
-        set.Insert(stored);
+        const platform::TextSet set(std::vector<std::string>{stored});
         for (const std::string& name : kTrickyNames) {
             EXPECT_EQ(set.Contains(name), platform::TextEquals(stored, name))
                 << "\"" << stored << "\" and \"" << name << "\"";
