@@ -22,8 +22,18 @@ TrashUninstallerHistory::TrashUninstallerHistory(platform::StringArray stored, B
     : stored_(std::move(stored)), budget_(budget) {}
 
 void TrashUninstallerHistory::SawApplication(std::string name, int index) {
-    const bool known = stored_.Contains(name);
-    seen_.push_back(Seen{std::move(name), index, known});
+    const std::size_t at = stored_.Find(name);
+    const bool known = at != platform::TextSet::npos;
+    if (known && stored_.Texts()[at] == name) {
+        seen_.push_back(Seen{index, known, true, at});
+    } else {
+        names_.push_back(std::move(name));
+        seen_.push_back(Seen{index, known, false, names_.size() - 1});
+    }
+}
+
+const std::string& TrashUninstallerHistory::NameOf(const Seen& seen) const {
+    return seen.nameStored ? stored_.Texts()[seen.name] : names_[seen.name];
 }
 
 TrashUninstallerHistory::Outcome TrashUninstallerHistory::Record() {
@@ -31,7 +41,7 @@ TrashUninstallerHistory::Outcome TrashUninstallerHistory::Record() {
     std::size_t bytes = 0;
     std::size_t names = 0;
     auto keep = [&](std::size_t i) {
-        std::size_t size = WrittenBytesAtMost(seen_[i].name);
+        std::size_t size = WrittenBytesAtMost(NameOf(seen_[i]));
         if (names < budget_.names && size <= budget_.bytes - bytes) {
             kept[i] = true;
             bytes += size;
@@ -51,13 +61,27 @@ TrashUninstallerHistory::Outcome TrashUninstallerHistory::Record() {
             outcome.newApplications.push_back(seen_[i].index);
         }
     }
-    for (std::size_t i = 0; i < seen_.size(); ++i) {
+    const std::vector<std::string>& stored = stored_.Texts();
+    outcome.namesAsStored = names == stored.size();
+    for (std::size_t i = 0, k = 0; outcome.namesAsStored && i < seen_.size(); ++i) {
         if (kept[i]) {
-            outcome.names.push_back(std::move(seen_[i].name));
+            outcome.namesAsStored = NameOf(seen_[i]) == stored[k++];
+        }
+    }
+    if (outcome.namesAsStored) {
+        outcome.names = stored_.TakeTexts();
+    } else {
+        outcome.names.reserve(names);
+        for (std::size_t i = 0; i < seen_.size(); ++i) {
+            if (kept[i]) {
+                const Seen& seen = seen_[i];
+                outcome.names.push_back(seen.nameStored ? stored[seen.name]
+                                                        : std::move(names_[seen.name]));
+            }
         }
     }
     seen_.clear();
-    outcome.namesAsStored = outcome.names == stored_.Texts();
+    names_.clear();
     return outcome;
 }
 

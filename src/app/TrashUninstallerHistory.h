@@ -45,13 +45,18 @@ class TrashUninstallerHistory {
     static std::size_t WrittenBytesAtMost(const std::string& name);
 
   private:
+    // An application seen: its name is a stored one when the bytes are the same, else one of
+    // names_, so that a Trash of applications already stored takes no copy of their names.
     struct Seen {
-        std::string name;
         int index;
         bool known;
+        bool nameStored;
+        std::size_t name;
     };
+    const std::string& NameOf(const Seen& seen) const;
 
     platform::TextSet stored_;
     Budget budget_;
     std::vector<Seen> seen_;
+    std::vector<std::string> names_;
 };

@@ -26,17 +26,27 @@ TextSet::TextSet(std::vector<std::string> texts) : texts_(std::move(texts)) {
     std::sort(folded_.begin(), folded_.end());
 }
 
-bool TextSet::Contains(const std::string& text) const {
+std::size_t TextSet::Find(const std::string& text) const {
     const std::string folded = FoldCase(text);
     const std::size_t hash = HashOf(folded);
     auto at =
         std::lower_bound(folded_.begin(), folded_.end(), std::make_pair(hash, std::size_t{0}));
+    std::size_t found = npos;
     for (; at != folded_.end() && at->first == hash; ++at) {
-        if (FoldCase(texts_[at->second]) == folded) {
-            return true;
+        const std::string& candidate = texts_[at->second];
+        if (candidate == text) {
+            return at->second;
+        }
+        if (found == npos && FoldCase(candidate) == folded) {
+            found = at->second;
         }
     }
-    return false;
+    return found;
+}
+
+std::vector<std::string> TextSet::TakeTexts() {
+    folded_.clear();
+    return std::move(texts_);
 }
 
 }  // namespace platform

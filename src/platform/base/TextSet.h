@@ -16,9 +16,16 @@ class TextSet {
     TextSet() = default;
     explicit TextSet(std::vector<std::string> texts);
 
-    bool Contains(const std::string& text) const;
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    bool Contains(const std::string& text) const { return Find(text) != npos; }
+    // The position among Texts of a text of the same bytes, else of one equal ignoring case;
+    // npos when the set holds none.
+    std::size_t Find(const std::string& text) const;
     // The texts, in the order given, duplicates and all.
     const std::vector<std::string>& Texts() const { return texts_; }
+    // The texts taken out; the set is empty afterwards.
+    std::vector<std::string> TakeTexts();
 
   private:
     std::vector<std::string> texts_;
