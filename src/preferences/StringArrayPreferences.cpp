@@ -1,7 +1,6 @@
 #include <optional>
 #include <utility>
 
-#include "platform/plist/PlistObject.h"
 #include "preferences/CorePreferences.h"
 #include "preferences/PreferencesAccess.h"
 #include "preferences/UniversalExtension.h"
@@ -9,30 +8,6 @@
 namespace CorePreferences {
 
 namespace {
-
-// The texts of the form SetPrefsValue stores a string array in, read straight from the stored
-// object; none when it is in another form, which the general read takes apart.
-std::optional<platform::StringArray> TextsOfWrittenForm(const platform::PlistObjectPtr& stored) {
-    const auto* form = dynamic_cast<const platform::PlistDictionary*>(stored.get());
-    if (form == nullptr || form->Count() != 1 ||
-        static_cast<const platform::PlistString&>(*form->Key(0)).str != "values") {
-        return std::nullopt;
-    }
-    const auto* values = dynamic_cast<const platform::PlistArray*>(form->Value(0).get());
-    if (values == nullptr) {
-        return std::nullopt;
-    }
-    platform::StringArray texts;
-    texts.reserve(static_cast<std::size_t>(values->Count()));
-    for (int i = 0; i < values->Count(); ++i) {
-        const auto* text = dynamic_cast<const platform::PlistString*>(values->Item(i).get());
-        if (text == nullptr) {
-            return std::nullopt;
-        }
-        texts.push_back(text->str);
-    }
-    return texts;
-}
 
 // The entry "values" is Nil, or holds no array.
 bool HoldsNoArray(const platform::Variant& values) {
@@ -106,10 +81,10 @@ platform::StringArray GetPrefsStrArrayValue(const std::string& key) {
 
 StoredStrArray GetPrefsStrArrayAsStored(const std::string& key) {
     if (HasInitialized) {
-        platform::PreferencesService& service = NewPreferencesService();
-        if (std::optional<platform::StringArray> texts = TextsOfWrittenForm(
-                service.CopyValue(key, kHelperDomain, platform::PreferencesService::kCurrentUser,
-                                  platform::PreferencesService::kAnyHost))) {
+        // The form SetPrefsValue stores is read straight from what is stored.
+        if (std::optional<platform::StringArray> texts = NewPreferencesService().CopyTextsHeldAlone(
+                key, "values", kHelperDomain, platform::PreferencesService::kCurrentUser,
+                platform::PreferencesService::kAnyHost)) {
             return StoredStrArray{std::move(*texts), true};
         }
     }
