@@ -77,6 +77,23 @@ TEST(TextSet, EveryPairMeetsAsTextEqualsSays) {
     }
 }
 
+TEST(TextSet, FindsTheSameBytesBeforeATextEqualIgnoringCase) {
+    const platform::TextSet set(std::vector<std::string>{"foo.app", "Bar.app", "Foo.app"});
+    EXPECT_EQ(set.Find("Foo.app"), 2u);
+    EXPECT_EQ(set.Find("foo.app"), 0u);
+    EXPECT_EQ(set.Texts()[set.Find("FOO.APP")], "foo.app");
+    EXPECT_EQ(set.Find("Baz.app"), platform::TextSet::npos);
+}
+
+TEST(TextSet, GivesItsTextsBackInTheirOrder) {
+    const std::vector<std::string> texts = {"b", "A", "b", "\xC3\x89"};
+    platform::TextSet set(texts);
+    EXPECT_EQ(set.Texts(), texts);
+    EXPECT_EQ(set.TakeTexts(), texts);
+    EXPECT_TRUE(set.Texts().empty());
+    EXPECT_FALSE(set.Contains("b"));
+}
+
 TEST(TextSet, AnEmptySetHoldsNothing) {
     const platform::TextSet set(std::vector<std::string>{});
     EXPECT_FALSE(set.Contains(""));
