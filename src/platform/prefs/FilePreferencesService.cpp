@@ -98,7 +98,8 @@ class FilePreferencesService : public PreferencesService {
         const ParsedDomain& parsed = domains_.Current(path, path, false);
         return parsed.root == nullptr
                    ? std::nullopt
-                   : TextsHeldAlone(plist_dict_get_item(parsed.root.get(), key.c_str()), arrayKey);
+                   : TextsHeldAloneInNode(plist_dict_get_item(parsed.root.get(), key.c_str()),
+                                          arrayKey);
     }
 
     void SetValue(const std::string& key, PlistObjectPtr value, const std::string& domain,

@@ -28,7 +28,8 @@ std::optional<std::vector<std::string>> TextsHeldAlone(const PlistObject* value,
     return texts;
 }
 
-std::optional<std::vector<std::string>> TextsHeldAlone(plist_t value, const std::string& arrayKey) {
+std::optional<std::vector<std::string>> TextsHeldAloneInNode(plist_t value,
+                                                             const std::string& arrayKey) {
     // A file holds a key in the form TextForFile gives it; ObjectFromNode reads it back.
     if (value == nullptr || plist_get_node_type(value) != PLIST_DICT ||
         plist_dict_get_size(value) != 1) {

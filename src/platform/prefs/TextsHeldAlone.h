@@ -15,6 +15,7 @@ namespace platform {
 // node of a parsed file, without making an object of each element; both give the same texts.
 std::optional<std::vector<std::string>> TextsHeldAlone(const PlistObject* value,
                                                        const std::string& arrayKey);
-std::optional<std::vector<std::string>> TextsHeldAlone(plist_t value, const std::string& arrayKey);
+std::optional<std::vector<std::string>> TextsHeldAloneInNode(plist_t value,
+                                                             const std::string& arrayKey);
 
 }  // namespace platform

@@ -67,13 +67,11 @@ TEST(TextsHeldAlone, TheNodeAndItsObjectGiveTheSameTexts) {
         SCOPED_TRACE(c.what);
         platform::PlistNode node = platform::ParsePlist(PlistOf(c.value));
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(platform::TextsHeldAlone(node.get(), "values"), c.texts);
+        EXPECT_EQ(platform::TextsHeldAloneInNode(node.get(), "values"), c.texts);
         EXPECT_EQ(platform::TextsHeldAlone(platform::ObjectFromNode(node.get()).get(), "values"),
                   c.texts);
     }
-    EXPECT_EQ(
-        platform::TextsHeldAlone(static_cast<const platform::PlistObject*>(nullptr), "values"),
-        std::nullopt);
+    EXPECT_EQ(platform::TextsHeldAlone(nullptr, "values"), std::nullopt);
 }
 
 // The file service reads the texts from what it parsed, and a value not yet flushed over it.
