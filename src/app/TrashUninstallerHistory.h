@@ -25,30 +25,38 @@ class TrashUninstallerHistory {
     // keys'.
     static const Budget kBudget;
 
-    explicit TrashUninstallerHistory(const platform::StringArray& stored, Budget budget = kBudget);
+    explicit TrashUninstallerHistory(platform::StringArray stored, Budget budget = kBudget);
 
     // An application in the Trash, in listing order, with its index in that listing.
-    void SawApplication(const std::string& name, int index);
+    void SawApplication(std::string name, int index);
 
     struct Outcome {
         platform::StringArray names;  // to store, in listing order
         // The listing indices of the applications the last check did not see whose names are
         // stored now, the last first.
         std::vector<int> newApplications;
+        // The names are the stored ones, byte for byte and in the same order.
+        bool namesAsStored = false;
     };
-    Outcome Record() const;
+    // Once, after the last application: the names seen go into the outcome.
+    Outcome Record();
 
     // The most bytes a name can take in a preference file, with its element's markup.
     static std::size_t WrittenBytesAtMost(const std::string& name);
 
   private:
+    // An application seen: its name is a stored one when the bytes are the same, else one of
+    // names_, so that a Trash of applications already stored takes no copy of their names.
     struct Seen {
-        std::string name;
         int index;
         bool known;
+        bool nameStored;
+        std::size_t name;
     };
+    const std::string& NameOf(const Seen& seen) const;
 
     platform::TextSet stored_;
     Budget budget_;
     std::vector<Seen> seen_;
+    std::vector<std::string> names_;
 };

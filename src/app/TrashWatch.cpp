@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/App.h"
 #include "app/JobLock.h"
@@ -83,8 +84,10 @@ void WarnAboutSize(double size) {
 // The application check: the applications seen replace the history, and the last new one in
 // the listing, unless it is the main application, is announced.
 void CheckTrashedApplications(const platform::FolderItemPtr& trash) {
-    TrashUninstallerHistory history(
-        CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory"));
+    CorePreferences::StoredStrArray stored =
+        CorePreferences::GetPrefsStrArrayAsStored("TrashUninstallerHistory");
+    const bool storedAsWritten = stored.asWritten;
+    TrashUninstallerHistory history(std::move(stored.texts));
     int count = trash->Count();
     for (int i = 1; i <= count; ++i) {
         platform::FolderItemPtr item = trash->TrueItem(i);
@@ -107,7 +110,11 @@ void CheckTrashedApplications(const platform::FolderItemPtr& trash) {
     // A Trash that could not be listed says nothing of what it holds: the history stays,
     // lest every application in it be announced again once it can be read.
     if (trash->Listed()) {
-        CorePreferences::SetPrefsValue("TrashUninstallerHistory", seen.names);
+        if (storedAsWritten && seen.namesAsStored) {
+            CorePreferences::FlushPrefsValues();  // the same names again would change nothing
+        } else {
+            CorePreferences::SetPrefsValue("TrashUninstallerHistory", seen.names);
+        }
     }
     if (found &&
         !CorePreferences::GetPrefsBoolValue("AgentIgnoreAppsDraggedToTrash", kSarventide)) {

@@ -50,6 +50,17 @@ void SetPrefsDictionaryValue(const std::string& key, const platform::DictionaryP
 platform::StringArray GetPrefsStrArrayValue(const std::string& key);
 platform::StringArray GetPrefsDefaultValue_StringArray(const std::string& key);
 
+// The texts GetPrefsStrArrayValue reads, and whether the key holds them just as SetPrefsValue
+// stores them (the dictionary with "values" alone, every element a text), so that storing the
+// same texts again would change nothing.
+struct StoredStrArray {
+    platform::StringArray texts;
+    bool asWritten = false;
+};
+StoredStrArray GetPrefsStrArrayAsStored(const std::string& key);
+// What a write of a value the key already holds comes to: the helper's domain flushed.
+void FlushPrefsValues();
+
 // Flushes the helper's domain, falling back on the standard user defaults.
 void Synchronize();
 

@@ -1,3 +1,6 @@
+#include <optional>
+#include <utility>
+
 #include "preferences/CorePreferences.h"
 #include "preferences/PreferencesAccess.h"
 #include "preferences/UniversalExtension.h"
@@ -74,6 +77,22 @@ platform::StringArray GetPrefsStrArrayValue(const std::string& key) {
         default:
             return result;
     }
+}
+
+StoredStrArray GetPrefsStrArrayAsStored(const std::string& key) {
+    if (HasInitialized) {
+        // The form SetPrefsValue stores is read straight from what is stored.
+        if (std::optional<platform::StringArray> texts = NewPreferencesService().CopyTextsHeldAlone(
+                key, "values", kHelperDomain, platform::PreferencesService::kCurrentUser,
+                platform::PreferencesService::kAnyHost)) {
+            return StoredStrArray{std::move(*texts), true};
+        }
+    }
+    return StoredStrArray{GetPrefsStrArrayValue(key), false};
+}
+
+void FlushPrefsValues() {
+    SynchronizeZVQ(NewPreferencesService(), kHelperDomain, false, true);
 }
 
 platform::StringArray GetPrefsDefaultValue_StringArray(const std::string& key) {

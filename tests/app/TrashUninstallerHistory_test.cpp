@@ -94,6 +94,41 @@ TEST(TrashUninstallerHistory, RemembersWhatFitsTheNamesAlreadyKnownFirst) {
     }
 }
 
+// Only names the same bytes in the same order as those stored leave the history to stand; the
+// names are then the stored ones all the same.
+TEST(TrashUninstallerHistory, TellsWhenTheNamesAreTheStoredOnes) {
+    struct Case {
+        const char* what;
+        Names stored;
+        Names trash;
+        TrashUninstallerHistory::Budget budget;
+        bool asStored;
+    };
+    const Case cases[] = {
+        {"the same names", {"A.app", "B.app"}, {"A.app", "B.app"}, {BytesFor(kAny), kAny}, true},
+        {"nothing stored, nothing seen", {}, {}, {BytesFor(kAny), kAny}, true},
+        {"another order", {"B.app", "A.app"}, {"A.app", "B.app"}, {BytesFor(kAny), kAny}, false},
+        {"another case", {"A.app", "b.app"}, {"A.app", "B.app"}, {BytesFor(kAny), kAny}, false},
+        {"a name stored twice", {"A.app", "A.app"}, {"A.app"}, {BytesFor(kAny), kAny}, false},
+        {"a name gone", {"A.app", "B.app"}, {"A.app"}, {BytesFor(kAny), kAny}, false},
+        {"a new name", {"A.app"}, {"A.app", "B.app"}, {BytesFor(kAny), kAny}, false},
+        {"the same names cut by the budget",
+         {"A.app", "B.app"},
+         {"A.app", "B.app"},
+         {BytesFor(1), kAny},
+         false},
+        {"a new name that does not fit", {"A.app"}, {"A.app", "B.app"}, {BytesFor(1), kAny}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrashUninstallerHistory::Outcome outcome = Check(c.stored, c.trash, c.budget);
+        EXPECT_EQ(outcome.namesAsStored, c.asStored);
+        if (c.asStored) {
+            EXPECT_THAT(outcome.names, ElementsAreArray(c.stored));
+        }
+    }
+}
+
 // However many applications the Trash holds, none is announced twice while it stays there.
 TEST(TrashUninstallerHistory, NoApplicationIsNewTwiceWhileItStaysInTheTrash) {
     const TrashUninstallerHistory::Budget budget{BytesFor(3), kAny};

@@ -6,12 +6,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "app/App.h"
 #include "app/windows/wndAlertTrashSize.h"
@@ -20,13 +23,16 @@
 #include "platform/base/Text.h"
 #include "platform/files/SpecialFolder.h"
 #include "preferences/CorePreferences.h"
+#include "preferences/FakePreferencesService.h"
 #include "support/FakeApplicationRegistry.h"
 #include "support/FakeScriptInterpreter.h"
 #include "support/FakeWindowSystem.h"
+#include "support/FileStamp.h"
 #include "support/FrozenClock.h"
 #include "support/LocalTimeZone.h"
 #include "support/PlistFile.h"
 #include "support/PreferencesHome.h"
+#include "support/RecordingDurableSteps.h"
 #include "support/RecordingLog.h"
 #include "support/RegisteredApp.h"
 #include "support/TemporaryHome.h"
@@ -420,6 +426,153 @@ TEST_F(TrashWatchTest, TheHistoryMatchesNamesAsIgnoringCaseForAllOfUnicode) {
         EXPECT_EQ(windows.shown.size(), known ? 0u : 1u);
         EXPECT_THAT(History(), ElementsAre(c.application));
     }
+}
+
+// The names of the applications in a Trash folder, in listing order.
+platform::StringArray ApplicationsListed(const std::string& files) {
+    platform::FolderItem folder(files);
+    platform::StringArray names;
+    for (int i = 1, count = folder.Count(); i <= count; ++i) {
+        platform::FolderItemPtr item = folder.TrueItem(i);
+        if (platform::isApplication(*item)) {
+            names.push_back(item->Name());
+        }
+    }
+    return names;
+}
+
+// A check that finds the history as it would store it leaves the file as it is.
+TEST_F(TrashWatchTest, AHistoryAlreadyAsTheTrashIsLeftUntouched) {
+    for (const char* name : {"Alpha.app", "Beta.app", "Gamma.app"}) {
+        TrashApplication(name, "com.example.app");
+    }
+    TrashFile("notes.txt", 10);
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+    const std::string file = home.PreferencesPath(CorePreferences::kHelperDomain);
+    const std::string before = ReadFile(file);
+    const FileStamp stamp = StampOf(file);
+    windows.shown.clear();
+    RecordingDurableSteps steps;
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    EXPECT_THAT(steps.steps, IsEmpty());
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_EQ(StampOf(file), stamp);
+    EXPECT_THAT(windows.shown, IsEmpty());
+    EXPECT_EQ(History(), ApplicationsListed(TrashFiles()));
+}
+
+// The same names in another order, case or form are stored again, as the Trash lists them.
+TEST_F(TrashWatchTest, AHistoryOtherThanTheTrashWouldStoreIsStoredAnew) {
+    struct Case {
+        const char* what;
+        // The dictionary to store, made from the names in listing order.
+        std::function<platform::DictionaryPtr(platform::StringArray)> stored;
+    };
+    auto valuesOf = [](const platform::Variant& values) {
+        auto dictionary = std::make_shared<platform::Dictionary>();
+        dictionary->SetValue("values", values);
+        return dictionary;
+    };
+    auto texts = [](platform::StringArray names) {
+        return platform::Variant(std::make_shared<platform::StringArray>(std::move(names)));
+    };
+    const Case cases[] = {
+        {"another order",
+         [&](platform::StringArray names) {
+             std::reverse(names.begin(), names.end());
+             return valuesOf(texts(names));
+         }},
+        {"another case",
+         [&](platform::StringArray names) {
+             names[1] = platform::FoldCase(names[1]);
+             return valuesOf(texts(names));
+         }},
+        {"a name twice",
+         [&](platform::StringArray names) {
+             names.push_back(names.front());
+             return valuesOf(texts(names));
+         }},
+        {"another key beside",
+         [&](platform::StringArray names) {
+             auto dictionary = valuesOf(texts(names));
+             dictionary->SetValue("other", "o");
+             return dictionary;
+         }},
+        {"a number among the names",
+         [&](platform::StringArray names) {
+             auto values = std::make_shared<platform::VariantArray>(names.begin(), names.end());
+             values->push_back(5);
+             return valuesOf(platform::Variant(values));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryHome caseHome;
+        const std::string files = caseHome.Path() + "/.local/share/Trash/files";
+        for (const char* name : {"Alpha.app", "Beta.app", "Gamma.app"}) {
+            WritePlistFile(files + "/" + name + "/Contents/Info.plist",
+                           {{"CFBundleIdentifier", std::string("com.example.app")}});
+        }
+        const platform::StringArray listed = ApplicationsListed(files);
+        ASSERT_EQ(listed.size(), 3u);
+        CorePreferences::SetPrefsDictionaryValue("TrashUninstallerHistory", c.stored(listed));
+        ASSERT_FALSE(
+            CorePreferences::GetPrefsStrArrayAsStored("TrashUninstallerHistory").asWritten &&
+            History() == listed);
+        windows.shown.clear();
+
+        EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+        EXPECT_THAT(windows.shown, IsEmpty());
+        const CorePreferences::StoredStrArray stored =
+            CorePreferences::GetPrefsStrArrayAsStored("TrashUninstallerHistory");
+        EXPECT_TRUE(stored.asWritten);
+        EXPECT_EQ(stored.texts, listed);
+    }
+}
+
+// Names as stored are not set again; the flush a write would make still happens, so that a
+// change left pending by a failed flush still reaches the file.
+TEST(TrashWatchHistory, NamesAsStoredAreNotSetAgainButTheDomainIsFlushed) {
+    PreferencesHome freshPreferences;
+    TemporaryHome home;
+    RegisteredApp app;
+    RecordingLog log;
+    FakeApplicationRegistry registry{"/apps/Sarventide.app"};
+    FakeScriptInterpreter interpreter;
+    FakeWindowSystem windows;
+    FakePreferencesService preferences;
+    CorePreferences::Load();
+    const std::string files = home.Path() + "/.local/share/Trash/files";
+    for (const char* name : {"Alpha.app", "Beta.app"}) {
+        WritePlistFile(files + "/" + name + "/Contents/Info.plist",
+                       {{"CFBundleIdentifier", std::string("com.example.app")}});
+    }
+    platform::StringArray listed = ApplicationsListed(files);
+    CorePreferences::SetPrefsValue("TrashUninstallerHistory", listed);
+    const int writes = preferences.writes;
+    preferences.flushes.clear();
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    EXPECT_EQ(preferences.writes, writes);
+    const std::vector<std::string> flushes = preferences.flushes;
+    EXPECT_EQ(CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory"), listed);
+
+    // Another order is set, with the same flushes.
+    std::reverse(listed.begin(), listed.end());
+    CorePreferences::SetPrefsValue("TrashUninstallerHistory", listed);
+    preferences.flushes.clear();
+
+    EXPECT_TRUE(app.Get().Handle_WatchTrash());
+
+    EXPECT_EQ(preferences.writes, writes + 2);
+    EXPECT_EQ(preferences.flushes, flushes);
+    std::reverse(listed.begin(), listed.end());
+    EXPECT_EQ(CorePreferences::GetPrefsStrArrayValue("TrashUninstallerHistory"), listed);
+    EXPECT_THAT(windows.shown, IsEmpty());
 }
 
 TEST_F(TrashWatchTest, ATrashThatCannotBeListedKeepsTheHistory) {

@@ -34,6 +34,8 @@ class StringArrayPreferences : public ::testing::Test {
 TEST_F(StringArrayPreferences, BeforeLoadReadsAreEmptyButWritesAreStored) {
     CorePreferences::SetPrefsValue("names", StringArray{"a"});
     EXPECT_TRUE(CorePreferences::GetPrefsStrArrayValue("names").empty());
+    EXPECT_TRUE(CorePreferences::GetPrefsStrArrayAsStored("names").texts.empty());
+    EXPECT_FALSE(CorePreferences::GetPrefsStrArrayAsStored("names").asWritten);
     EXPECT_EQ(CorePreferences::GetPrefsDictionaryValue("names"), nullptr);
     EXPECT_EQ(PythonPlistRepr(home.HelperFile()), "{'names': {'values': ['a']}}");
 }
@@ -61,23 +63,41 @@ TEST_F(StringArrayPreferences, OnlyStringsOfAValuesArrayAreRead) {
         const char* name;
         Variant stored;
         StringArray read;
+        bool asWritten;  // as SetPrefsValue stores what is read
     };
     auto withOther = std::make_shared<platform::Dictionary>();
     withOther->SetValue("other", ArrayOf(StringArray{"o"}));
+    auto valuesAndOther = ValuesForm(ArrayOf(StringArray{"x"}));
+    valuesAndOther->SetValue("other", "o");
+    auto otherCase = std::make_shared<platform::Dictionary>();
+    otherCase->SetValue("Values", ArrayOf(StringArray{"x"}));
     const Case cases[] = {
+        {"the values form", ValuesForm(ArrayOf(StringArray{"x", "X", "x"})), {"x", "X", "x"}, true},
+        {"the values form, empty", ValuesForm(ArrayOf(StringArray{})), {}, true},
+        {"texts of a variant array",
+         ValuesForm(ArrayOf(platform::VariantArray{"x", "y"})),
+         {"x", "y"},
+         true},
         {"mixed",
          ValuesForm(
              ArrayOf(platform::VariantArray{"x", 5, true, "y", ArrayOf(StringArray{"nested"})})),
-         {"x", "y"}},
-        {"values is a string", ValuesForm("x"), {}},
-        {"no values entry", withOther, {}},
-        {"a plain array", ArrayOf(StringArray{"plain"}), {"default"}},
-        {"a string", Variant("text"), {"default"}},
+         {"x", "y"},
+         false},
+        {"values and another key", valuesAndOther, {"x"}, false},
+        {"values in another case", otherCase, {"x"}, false},
+        {"values is a string", ValuesForm("x"), {}, false},
+        {"no values entry", withOther, {}, false},
+        {"a plain array", ArrayOf(StringArray{"plain"}), {"default"}, false},
+        {"a string", Variant("text"), {"default"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Store("names", c.stored);
         EXPECT_EQ(CorePreferences::GetPrefsStrArrayValue("names"), c.read);
+        const CorePreferences::StoredStrArray stored =
+            CorePreferences::GetPrefsStrArrayAsStored("names");
+        EXPECT_EQ(stored.texts, c.read);
+        EXPECT_EQ(stored.asWritten, c.asWritten);
     }
 }
 

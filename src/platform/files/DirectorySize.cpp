@@ -298,8 +298,13 @@ class SizeWalk {
     // kept.
     bool Share(std::vector<PendingFolder>& found, bool keeping) {
         std::lock_guard lock(mutex_);
-        for (PendingFolder& folder : found) {
-            pending_.push_back(std::move(folder));
+        const std::size_t shared = found.size();
+        if (pending_.empty()) {
+            pending_.swap(found);  // a folder of many thousands is not held twice
+        } else {
+            for (PendingFolder& folder : found) {
+                pending_.push_back(std::move(folder));
+            }
         }
         if (stopped_ && keeping) {
             keeping = false;
@@ -309,10 +314,10 @@ class SizeWalk {
             --busy_;
         }
         StartHelpers();
-        if (found.size() >= kMaximumThreads || (busy_ == 0 && pending_.empty()) || stopped_) {
+        if (shared >= kMaximumThreads || (busy_ == 0 && pending_.empty()) || stopped_) {
             wake_.notify_all();
         } else {
-            for (std::size_t i = 0; i < found.size(); ++i) {
+            for (std::size_t i = 0; i < shared; ++i) {
                 wake_.notify_one();
             }
         }
@@ -355,9 +360,8 @@ class SizeWalk {
         if (!descriptor.Valid()) {
             return 0;  // unreadable, or gone since it was listed
         }
-        int fd = descriptor.Fd();
-        auto open = std::make_shared<const OpenFolder>(std::move(descriptor), folder.path);
-        const SharedFolder childAnchor = AnchorOfChildren(folder, route, open);
+        const int fd = descriptor.Fd();
+        const SharedFolder childAnchor = AnchorOfChildren(folder, route, descriptor);
         std::uint64_t total = 0;
         ForEachEntry(fd, buffer, [&](const dirent64& entry) {
             total = AddSaturating(total, SumEntry(fd, entry, folder.path, childAnchor, found));
@@ -451,11 +455,11 @@ class SizeWalk {
     }
 
     // The folder's sub-folders open from its own anchor while their way from it stays short,
-    // else from the folder itself.
+    // else from the folder itself, which then keeps its descriptor for them.
     static SharedFolder AnchorOfChildren(const PendingFolder& folder, const Route& route,
-                                         const SharedFolder& open) {
+                                         CountedDescriptor& descriptor) {
         if (route.names.size() >= kAnchorDepth || route.length >= kAnchorPathLength) {
-            return open;
+            return std::make_shared<const OpenFolder>(std::move(descriptor), folder.path);
         }
         return folder.anchor;
     }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/base/Text.h"
 
@@ -21,24 +22,25 @@ bool EndsWithApplicationExtension(const std::string& name) {
 
 // The entries of a folder in the order it is read, without "." and ".."; complete tells
 // whether the whole folder was read.
-std::vector<FolderItem::ListedEntry> FolderItem::ReadListing(const std::string& path,
-                                                             bool& complete) {
-    std::vector<ListedEntry> entries;
+FolderItem::Listing FolderItem::ReadListing(const std::string& path, bool& complete) {
+    Listing listing;
     complete = false;
     std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
     if (folder == nullptr) {
-        return entries;
+        return listing;
     }
     errno = 0;
     while (const dirent* entry = ::readdir(folder.get())) {
-        std::string name = entry->d_name;
+        const std::string_view name = entry->d_name;
         if (name != "." && name != "..") {
-            entries.push_back(ListedEntry{std::move(name), entry->d_type});
+            listing.entries.push_back(ListedEntry{
+                listing.names.size(), static_cast<std::uint16_t>(name.size()), entry->d_type});
+            listing.names += name;
         }
         errno = 0;
     }
     complete = errno == 0;
-    return entries;
+    return listing;
 }
 
 FolderItem::FolderItem(std::string path) : FolderItem(std::move(path), true, nullptr, DT_UNKNOWN) {}
@@ -78,8 +80,15 @@ bool FolderItem::Stat(struct ::stat& info) const {
     return (followLinks_ ? ::stat(path_.c_str(), &info) : ::lstat(path_.c_str(), &info)) == 0;
 }
 
-std::string FolderItem::EntryPath(const std::string& name) const {
-    return (path_ == "/" ? std::string() : path_) + "/" + name;
+std::string FolderItem::EntryPath(std::string_view name) const {
+    std::string path;
+    path.reserve(path_.size() + 1 + name.size());
+    if (path_ != "/") {
+        path = path_;
+    }
+    path += '/';
+    path += name;
+    return path;
 }
 
 bool FolderItem::Exists() const {
@@ -108,18 +117,20 @@ std::uint64_t FolderItem::Length() const {
 
 int FolderItem::Count() {
     listing_ = ReadListing(path_, listed_);
-    return static_cast<int>(listing_->size());
+    return static_cast<int>(listing_->entries.size());
 }
 
 FolderItemPtr FolderItem::TrueItem(int index) {
     if (!listing_.has_value()) {
         listing_ = ReadListing(path_, listed_);
     }
-    if (index < 1 || static_cast<std::size_t>(index) > listing_->size()) {
+    if (index < 1 || static_cast<std::size_t>(index) > listing_->entries.size()) {
         return nullptr;
     }
-    const ListedEntry& entry = (*listing_)[static_cast<std::size_t>(index) - 1];
-    return FolderItemPtr(new FolderItem(EntryPath(entry.name), false, entryNaming_, entry.type));
+    const ListedEntry& entry = listing_->entries[static_cast<std::size_t>(index) - 1];
+    return FolderItemPtr(new FolderItem(
+        EntryPath(std::string_view(listing_->names).substr(entry.start, entry.length)), false,
+        entryNaming_, entry.type));
 }
 
 FolderItemPtr FolderItem::Child(const std::string& name) const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -60,18 +61,24 @@ class FolderItem {
     }
 
   private:
-    // What a listing says of an entry: its name and the kind of file it is (DT_UNKNOWN when the
-    // file system does not say).
+    // What a listing says of its entries: their names one after another, and for each where its
+    // name lies and the kind of file it is (DT_UNKNOWN when the file system does not say). One
+    // buffer of names keeps a listing of many thousands of entries small.
     struct ListedEntry {
-        std::string name;
+        std::size_t start;
+        std::uint16_t length;  // a name of one path component is at most 255 bytes
         unsigned char type;
+    };
+    struct Listing {
+        std::string names;
+        std::vector<ListedEntry> entries;
     };
 
     FolderItem(std::string path, bool followLinks, std::shared_ptr<const EntryNaming> naming,
                unsigned char listedType);
-    static std::vector<ListedEntry> ReadListing(const std::string& path, bool& complete);
+    static Listing ReadListing(const std::string& path, bool& complete);
     bool Stat(struct ::stat& info) const;
-    std::string EntryPath(const std::string& name) const;
+    std::string EntryPath(std::string_view name) const;
 
     std::string path_;
     // An item made by TrueItem is the link itself, not what it points to.
@@ -81,7 +88,7 @@ class FolderItem {
     // How this item is named as an entry of its folder, and how its own entries are.
     std::shared_ptr<const EntryNaming> naming_;
     std::shared_ptr<const EntryNaming> entryNaming_;
-    std::optional<std::vector<ListedEntry>> listing_;
+    std::optional<Listing> listing_;
     bool listed_ = false;
 };
 

@@ -224,6 +224,29 @@ PlistObjectPtr ObjectFromNode(plist_t node) {
     }
 }
 
+std::optional<std::vector<std::string>> TextsOfArrayNode(plist_t node) {
+    if (plist_get_node_type(node) != PLIST_ARRAY) {
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(plist_array_get_size(node));
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    Malloced<void> iteratorOwner(iterator);
+    while (true) {
+        plist_t item = nullptr;
+        plist_array_next_item(node, iterator, &item);
+        if (item == nullptr) {
+            return texts;
+        }
+        const plist_type type = plist_get_node_type(item);
+        if (type != PLIST_STRING && type != PLIST_KEY) {
+            return std::nullopt;
+        }
+        texts.push_back(TextFromFile(TextOfNode(item)));
+    }
+}
+
 PlistNode NodeFromObject(const PlistObject& object) {
     if (const auto* text = dynamic_cast<const PlistString*>(&object)) {
         return PlistNode(plist_new_string(TextForFile(text->str).c_str()));

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/FileIO.h"
 #include "platform/plist/PlistLimits.h"
@@ -25,6 +27,9 @@ std::string PlistFileXml(plist_t node);
 
 // The object for a node; a kind the program does not handle becomes a PlistOther.
 PlistObjectPtr ObjectFromNode(plist_t node);
+// The texts of an array node as ObjectFromNode reads them, when every element is a text; none
+// for any other node. No object is made for an element.
+std::optional<std::vector<std::string>> TextsOfArrayNode(plist_t node);
 // The node for an object; Nil for a kind a file cannot hold (a URL, an unhandled kind).
 PlistNode NodeFromObject(const PlistObject& object);
 

@@ -1,5 +1,7 @@
 #include "platform/plist/XmlText.h"
 
+#include <utility>
+
 #include "platform/base/Utf8.h"
 
 namespace platform {
@@ -81,7 +83,7 @@ std::string TextForFile(const std::string& text) {
     return Filed(text, CarriageReturn::AsItIs);
 }
 
-std::string TextFromFile(const std::string& text) {
+std::string TextFromFile(std::string text) {
     // U+F700 to U+F7FF in UTF-8: EF 9C 80 to EF 9F BF.
     std::size_t i = text.find('\xEF');
     if (i == std::string::npos) {
@@ -104,7 +106,7 @@ std::string TextFromFile(const std::string& text) {
     // that another program wrote for itself (U+F729 alone is no byte ")" of ours) stays itself.
     const bool written = !mapped || Filed(out, CarriageReturn::AsItIs) == text ||
                          Filed(out, CarriageReturn::AsByte) == text;
-    return written ? out : text;
+    return written ? std::move(out) : std::move(text);
 }
 
 }  // namespace platform

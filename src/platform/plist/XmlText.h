@@ -18,7 +18,7 @@ std::size_t XmlCharacterAt(const std::string& text, std::size_t at, std::uint32_
 // is one TextForFile writes, so any text comes back as it went out, a text written raw by an
 // older writer reads as it was, and any other program's text stays what it is.
 std::string TextForFile(const std::string& text);
-std::string TextFromFile(const std::string& text);
+std::string TextFromFile(std::string text);
 // Whether a file holds the text as it is: every character one XML 1.0 can hold.
 bool XmlHoldsAsItIs(const std::string& text);
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/base/FileDescriptor.h"
 #include "platform/plist/PlistNodes.h"
@@ -18,6 +19,7 @@
 #include "platform/prefs/PreferencesService.h"
 #include "platform/prefs/PrivateFolders.h"
 #include "platform/prefs/SameValue.h"
+#include "platform/prefs/TextsHeldAlone.h"
 
 namespace platform {
 
@@ -78,6 +80,26 @@ class FilePreferencesService : public PreferencesService {
         plist_t item =
             parsed.root == nullptr ? nullptr : plist_dict_get_item(parsed.root.get(), key.c_str());
         return item == nullptr ? nullptr : ObjectFromNode(item);
+    }
+
+    std::optional<std::vector<std::string>> CopyTextsHeldAlone(const std::string& key,
+                                                               const std::string& arrayKey,
+                                                               const std::string& domain,
+                                                               const std::string& user,
+                                                               const std::string& host) override {
+        auto pending = pending_.find({domain, user, host});
+        if (pending != pending_.end() && pending->second.count(key) != 0) {
+            return TextsHeldAlone(pending->second.at(key).get(), arrayKey);
+        }
+        const std::string path = PreferencesFilePath(domain, user, host);
+        if (path.empty()) {
+            return std::nullopt;
+        }
+        const ParsedDomain& parsed = domains_.Current(path, path, false);
+        return parsed.root == nullptr
+                   ? std::nullopt
+                   : TextsHeldAloneInNode(plist_dict_get_item(parsed.root.get(), key.c_str()),
+                                          arrayKey);
     }
 
     void SetValue(const std::string& key, PlistObjectPtr value, const std::string& domain,

@@ -106,6 +106,7 @@ ParsedDomain& ParsedDomains::Current(const std::string& key, const std::string& 
         }
     }
     ParsedDomain& domain = domains_[key];
+    domain = ParsedDomain{};  // the tree read before goes before the next is built
     domain = ReadDomainFile(path, waitForWriter);
     return domain;
 }

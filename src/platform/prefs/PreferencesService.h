@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Service.h"
 #include "platform/plist/PlistObject.h"
+#include "platform/prefs/TextsHeldAlone.h"
 
 namespace platform {
 
@@ -25,6 +28,15 @@ class PreferencesService {
     // The object stored for the key, or Nil.
     virtual PlistObjectPtr CopyValue(const std::string& key, const std::string& domain,
                                      const std::string& user, const std::string& host) = 0;
+    // The texts of the array that the key's dictionary holds alone under arrayKey, as CopyValue
+    // would give them, when every element is a text; none for any other value, or none at all.
+    virtual std::optional<std::vector<std::string>> CopyTextsHeldAlone(const std::string& key,
+                                                                       const std::string& arrayKey,
+                                                                       const std::string& domain,
+                                                                       const std::string& user,
+                                                                       const std::string& host) {
+        return TextsHeldAlone(CopyValue(key, domain, user, host).get(), arrayKey);
+    }
     // A Nil value removes the key.
     virtual void SetValue(const std::string& key, PlistObjectPtr value, const std::string& domain,
                           const std::string& user, const std::string& host) = 0;

@@ -69,13 +69,29 @@ TEST(TextSet, HoldsATextExactlyWhenIndexOfFindsIt) {
 
 TEST(TextSet, EveryPairMeetsAsTextEqualsSays) {
     for (const std::string& stored : kTrickyNames) {
-        platform::TextSet set;
-        set.Insert(stored);
+        const platform::TextSet set(std::vector<std::string>{stored});
         for (const std::string& name : kTrickyNames) {
             EXPECT_EQ(set.Contains(name), platform::TextEquals(stored, name))
                 << "\"" << stored << "\" and \"" << name << "\"";
         }
     }
+}
+
+TEST(TextSet, FindsTheSameBytesBeforeATextEqualIgnoringCase) {
+    const platform::TextSet set(std::vector<std::string>{"foo.app", "Bar.app", "Foo.app"});
+    EXPECT_EQ(set.Find("Foo.app"), 2u);
+    EXPECT_EQ(set.Find("foo.app"), 0u);
+    EXPECT_EQ(set.Texts()[set.Find("FOO.APP")], "foo.app");
+    EXPECT_EQ(set.Find("Baz.app"), platform::TextSet::npos);
+}
+
+TEST(TextSet, GivesItsTextsBackInTheirOrder) {
+    const std::vector<std::string> texts = {"b", "A", "b", "\xC3\x89"};
+    platform::TextSet set(texts);
+    EXPECT_EQ(set.Texts(), texts);
+    EXPECT_EQ(set.TakeTexts(), texts);
+    EXPECT_TRUE(set.Texts().empty());
+    EXPECT_FALSE(set.Contains("b"));
 }
 
 TEST(TextSet, AnEmptySetHoldsNothing) {

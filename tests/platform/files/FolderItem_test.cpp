@@ -47,8 +47,8 @@ TEST_F(FolderItemTest, AnswersForFilesFoldersAndMissingItems) {
 }
 
 TEST_F(FolderItemTest, ListsEveryEntryOnceInAStableOrder) {
-    const std::set<std::string> names = {"a", ".hidden", "-starts-with-dash", "line\nbreak",
-                                         "not-utf8-\xff\xfe"};
+    const std::set<std::string> names = {"a",           ".hidden",           "-starts-with-dash",
+                                         "line\nbreak", "not-utf8-\xff\xfe", std::string(255, 'n')};
     for (const std::string& name : names) {
         WriteFile(At(name), name);
     }
