@@ -7,10 +7,12 @@
 //   TrashHistory_bench [APPLICATIONS...] [--runs RUNS]     (default: 20000 100000, 5 runs)
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/BenchRun.h"
@@ -61,6 +63,10 @@ void Measure(int applications, int runs) {
     bench::Program floor({PLIST_READ_FLOOR, prefs.string()}, environment);
     du.Start();
     floor.Start();
+    // A preferences file changed in the last two seconds may be written again within one tick
+    // of the file system's clock, so a run parses it afresh at every read. The checks measured
+    // here come as they do in use, once the history has stood still a while.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     Figures second;
     Figures duFigures;
     Figures floorFigures;
