@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a headless -QuerySuggestRun that changes nothing costs in files: opens of property lists,
 # locks, fsyncs, renames and system calls (strace), and parses and XML writes (gdb breakpoints
-# on libplist). Its files are older than the helper's settling time, as a launcher finds them.
+# on the reader and on libplist's writer). Its files are older than the helper's settling time,
+# as a launcher finds them.
 #
 #   bench/preferences-syscalls.sh [EXECUTABLE]   (default: the built bundle's)
 set -euo pipefail
@@ -38,7 +39,7 @@ echo "system calls:        $(count '^[0-9]+ ')"
 cat > "$root/counts.gdb" <<'GDB'
 set pagination off
 set breakpoint pending on
-break plist_from_xml
+break platform::ParsePlist
 break plist_from_bin
 break plist_to_xml
 commands 1-3
@@ -49,4 +50,5 @@ run
 info breakpoints
 GDB
 run gdb -q -batch -x "$root/counts.gdb" --args "$exe" -QuerySuggestRun 2>/dev/null |
-    awk '/^[0-9]+ +breakpoint/ {name = $NF} /already hit/ {print name ": " $4}'
+    awk '/^[0-9]+ +breakpoint/ { name = match($0, / in [^( ]+/) ? substr($0, RSTART + 4, RLENGTH - 4) : $NF }
+         /already hit/ { print name ": " $4 }'
