@@ -53,8 +53,10 @@ PlistObjectPtr DictionaryFromNode(plist_t node) {
     return dictionary;
 }
 
-PlistObjectPtr ArrayFromNode(plist_t node) {
-    auto array = std::make_shared<PlistArray>();
+// Hands each item of an array node to visit, in order, while visit answers true; an iterator
+// rather than an index, which would walk the list from its start for every item.
+template <typename Visit>
+bool EachArrayItem(plist_t node, Visit visit) {
     plist_array_iter iterator = nullptr;
     plist_array_new_iter(node, &iterator);
     Malloced<void> iteratorOwner(iterator);
@@ -62,10 +64,20 @@ PlistObjectPtr ArrayFromNode(plist_t node) {
         plist_t item = nullptr;
         plist_array_next_item(node, iterator, &item);
         if (item == nullptr) {
-            break;
+            return true;
         }
-        array->Append(ObjectFromNode(item));
+        if (!visit(item)) {
+            return false;
+        }
     }
+}
+
+PlistObjectPtr ArrayFromNode(plist_t node) {
+    auto array = std::make_shared<PlistArray>();
+    EachArrayItem(node, [&](plist_t item) {
+        array->Append(ObjectFromNode(item));
+        return true;
+    });
     return array;
 }
 
@@ -230,21 +242,18 @@ std::optional<std::vector<std::string>> TextsOfArrayNode(plist_t node) {
     }
     std::vector<std::string> texts;
     texts.reserve(plist_array_get_size(node));
-    plist_array_iter iterator = nullptr;
-    plist_array_new_iter(node, &iterator);
-    Malloced<void> iteratorOwner(iterator);
-    while (true) {
-        plist_t item = nullptr;
-        plist_array_next_item(node, iterator, &item);
-        if (item == nullptr) {
-            return texts;
-        }
+    const bool allTexts = EachArrayItem(node, [&](plist_t item) {
         const plist_type type = plist_get_node_type(item);
         if (type != PLIST_STRING && type != PLIST_KEY) {
-            return std::nullopt;
+            return false;
         }
         texts.push_back(TextFromFile(TextOfNode(item)));
+        return true;
+    });
+    if (!allTexts) {
+        return std::nullopt;
     }
+    return texts;
 }
 
 PlistNode NodeFromObject(const PlistObject& object) {
